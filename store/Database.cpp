@@ -1,0 +1,219 @@
+#include "Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+QString DbConfig::host() const
+{
+    const QString s = server.trimmed();
+    if (s.startsWith('/')) return s;
+    const qsizetype colon = s.lastIndexOf(':');
+    return colon < 0 ? s : s.left(colon);
+}
+
+int DbConfig::port() const
+{
+    const QString s = server.trimmed();
+    if (s.startsWith('/')) {
+        bool ok = false;
+        const int p = qEnvironmentVariable("PGPORT").toInt(&ok);
+        return ok ? p : 5432;
+    }
+    const qsizetype colon = s.lastIndexOf(':');
+    if (colon < 0) return 5432;
+    bool ok = false;
+    const int p = s.mid(colon + 1).toInt(&ok);
+    return ok ? p : 5432;
+}
+
+Database::Database(const QString &connectionName) : connectionName_(connectionName) {}
+
+Database::~Database()
+{
+    close();
+    if (QSqlDatabase::contains(connectionName_))
+        QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase Database::handle() const { return QSqlDatabase::database(connectionName_, false); }
+
+bool Database::isOpen() const { return QSqlDatabase::contains(connectionName_) && handle().isOpen(); }
+
+void Database::close()
+{
+    if (QSqlDatabase::contains(connectionName_)) {
+        QSqlDatabase db = handle();
+        if (db.isOpen()) db.close();
+    }
+    depth_ = 0;
+}
+
+bool Database::open(const DbConfig &config)
+{
+    close();
+    if (QSqlDatabase::contains(connectionName_))
+        QSqlDatabase::removeDatabase(connectionName_);
+    config_ = config;
+    dialect_ = Dialect(config.kind);
+    lastError_.clear();
+
+    if (config.kind == TDBObject::pSQLite) {
+        if (!QFileInfo::exists(config.sqlitePath)) {
+            lastError_ = QStringLiteral("数据库文件不存在：%1").arg(config.sqlitePath);
+            return false;
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+        db.setDatabaseName(config.sqlitePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            lastError_ = db.lastError().text();
+            return false;
+        }
+        QFile::setPermissions(config.sqlitePath, QFile::ReadOwner | QFile::WriteOwner);
+        try {
+            // A file that is not a database fails here rather than at the first screen.
+            run(QStringLiteral("select count(*) from sqlite_master"));
+            run(QStringLiteral("PRAGMA journal_mode=WAL"));
+            run(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        } catch (const DbError &e) {
+            lastError_ = e.message();
+            db.close();
+            return false;
+        }
+        return true;
+    }
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+    db.setHostName(config.host());
+    db.setPort(config.port());
+    db.setDatabaseName(config.database);
+    db.setUserName(config.user);
+    if (!config.noPassword)
+        db.setPassword(config.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=8"));
+    if (!db.open()) {
+        lastError_ = db.lastError().text();
+        return false;
+    }
+    try {
+        run(QStringLiteral("set client_min_messages to warning"));
+    } catch (const DbError &e) {
+        lastError_ = e.message();
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+QSqlQuery Database::run(const QString &sql, const QVariantList &binds) const
+{
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (binds.isEmpty()) {
+        if (!q.exec(sql))
+            throw DbError(q.lastError().text(), sql);
+        return q;
+    }
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text(), sql);
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(q.lastError().text(), sql);
+    return q;
+}
+
+int Database::exec(const QString &sql, const QVariantList &binds) const
+{
+    QSqlQuery q = run(sql, binds);
+    return q.numRowsAffected();
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &binds) const
+{
+    QSqlQuery q = run(sql, binds);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool Database::exists(const QString &sql, const QVariantList &binds) const
+{
+    QSqlQuery q = run(sql, binds);
+    return q.next();
+}
+
+QStringList Database::tables() const
+{
+    if (kind() == TDBObject::pPostgres) {
+        QStringList names;
+        QSqlQuery q = run(QStringLiteral("select table_name from information_schema.tables "
+                                         "where table_schema = current_schema() and table_type='BASE TABLE' order by table_name"));
+        while (q.next()) names << q.value(0).toString();
+        return names;
+    }
+    QStringList names;
+    QSqlQuery q = run(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"));
+    while (q.next()) names << q.value(0).toString();
+    return names;
+}
+
+bool Database::hasTable(const QString &table) const
+{
+    return tables().contains(table.trimmed(), Qt::CaseInsensitive);
+}
+
+QStringList Database::columns(const QString &table) const
+{
+    QSqlQuery q = run(QStringLiteral("select * from %1 where 1=0").arg(table.trimmed()));
+    const QSqlRecord r = q.record();
+    QStringList names;
+    for (int i = 0; i < r.count(); ++i) names << r.fieldName(i);
+    return names;
+}
+
+bool Database::hasColumn(const QString &table, const QString &column) const
+{
+    return columns(table).contains(column.trimmed(), Qt::CaseInsensitive);
+}
+
+Transaction::Transaction(Database &db) : db_(db)
+{
+    outer_ = db_.depth_ == 0;
+    if (outer_)
+        db_.run(db_.kind() == TDBObject::pSQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    ++db_.depth_;
+}
+
+Transaction::~Transaction()
+{
+    if (done_) return;
+    --db_.depth_;
+    if (outer_) {
+        try { db_.run(QStringLiteral("ROLLBACK")); } catch (const DbError &) {}
+    }
+}
+
+void Transaction::commit()
+{
+    if (done_) return;
+    if (outer_) {
+        db_.run(QStringLiteral("COMMIT"));
+    }
+    --db_.depth_;
+    done_ = true;
+}
+
+AdvisoryLock::AdvisoryLock(const Database &db, qint64 key) : db_(db), key_(key)
+{
+    if (db_.kind() == TDBObject::pPostgres) {
+        db_.run(QStringLiteral("select pg_advisory_lock(?)"), {key_});
+        held_ = true;
+    }
+}
+
+AdvisoryLock::~AdvisoryLock()
+{
+    if (!held_) return;
+    try { db_.run(QStringLiteral("select pg_advisory_unlock(?)"), {key_}); } catch (const DbError &) {}
+}

@@ -1,0 +1,116 @@
+#pragma once
+#include "Dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+#include <stdexcept>
+
+// A failed statement: the database's own message and the statement that failed.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString &message, const QString &sql = {})
+        : std::runtime_error(message.toStdString()), message_(message), sql_(sql) {}
+    QString message() const { return message_; }
+    QString sql() const { return sql_; }
+private:
+    QString message_;
+    QString sql_;
+};
+
+// Where the database is: an SQLite file, or database `database` on a PostgreSQL server.
+struct DbConfig {
+    TDBObject kind = TDBObject::pSQLite;
+    QString sqlitePath;                 // pSQLite
+    QString server;                     // pPostgres: "host", "host:port", or a socket folder
+    QString user;
+    QString password;
+    bool noPassword = false;            // connect without a password (trust, peer, .pgpass)
+    QString database = QStringLiteral("dbdat");
+
+    QString host() const;               // server without the port
+    int port() const;                   // 5432 unless server names one
+};
+
+// The one shared connection of a workstation. Every statement goes through run()/exec()
+// with its values bound; a failure throws DbError.
+class Database {
+public:
+    explicit Database(const QString &connectionName = QStringLiteral("quillory"));
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens the database; false with lastError() set when it cannot be reached or is not a
+    // readable database. Reopening closes the previous connection first.
+    bool open(const DbConfig &config);
+    void close();
+    bool isOpen() const;
+    QString lastError() const { return lastError_; }
+    const DbConfig &config() const { return config_; }
+
+    TDBObject kind() const { return dialect_.kind(); }
+    const Dialect &dialect() const { return dialect_; }
+    QSqlDatabase handle() const;
+    QString connectionName() const { return connectionName_; }
+
+    // Prepares, binds (positional "?") and executes; returns the active query positioned before
+    // the first row. Throws DbError on failure.
+    QSqlQuery run(const QString &sql, const QVariantList &binds = {}) const;
+    // Executes a statement and returns the number of rows it changed.
+    int exec(const QString &sql, const QVariantList &binds = {}) const;
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &binds = {}) const;
+    bool exists(const QString &sql, const QVariantList &binds = {}) const;
+
+    // Table names of the database (public schema on PostgreSQL).
+    QStringList tables() const;
+    bool hasTable(const QString &table) const;          // letter case ignored
+    // Column names of a table, in table order.
+    QStringList columns(const QString &table) const;
+    bool hasColumn(const QString &table, const QString &column) const; // letter case ignored
+
+    // Transaction nesting: only the outermost Transaction talks to the database.
+    int transactionDepth() const { return depth_; }
+
+private:
+    friend class Transaction;
+    QString connectionName_;
+    Dialect dialect_;
+    DbConfig config_;
+    QString lastError_;
+    int depth_ = 0;
+};
+
+// One unit of work. The outermost instance begins (SQLite: BEGIN IMMEDIATE, so two writers
+// queue instead of failing at commit) and rolls back in its destructor unless commit() ran.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+private:
+    Database &db_;
+    bool outer_ = false;
+    bool done_ = false;
+};
+
+// Serialises work that several workstations may start at the same moment (schema upgrade,
+// start-up sweeps). A session-level advisory lock on PostgreSQL; nothing on SQLite, whose
+// writers are serialised by the file lock.
+class AdvisoryLock {
+public:
+    AdvisoryLock(const Database &db, qint64 key);
+    ~AdvisoryLock();
+    AdvisoryLock(const AdvisoryLock &) = delete;
+    AdvisoryLock &operator=(const AdvisoryLock &) = delete;
+    static constexpr qint64 SchemaKey = 0x51554C4C01;   // upgrade and sweeps
+private:
+    const Database &db_;
+    qint64 key_;
+    bool held_ = false;
+};

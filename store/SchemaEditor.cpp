@@ -1,0 +1,43 @@
+#include "SchemaEditor.h"
+#include "Database.h"
+#include "SchemaSpec.h"
+
+#include <QStringList>
+
+namespace SchemaEditor {
+
+bool addMissingColumns(const Database &db, const QString &table, const QString &spec)
+{
+    const QString name = table.trimmed();
+    const QStringList existing = db.columns(name);
+    bool added = false;
+    for (const SchemaColumn &c : SchemaSpec::parse(spec)) {
+        if (existing.contains(c.name, Qt::CaseInsensitive)) continue;
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(name, c.name, db.dialect().columnType(c.type)));
+        added = true;
+    }
+    return added;
+}
+
+QString createTableSql(const Database &db, const QString &table, const QString &spec)
+{
+    const QList<SchemaColumn> cols = SchemaSpec::parse(spec);
+    QStringList parts;
+    for (int i = 0; i < cols.size(); ++i) {
+        QString type = db.dialect().columnType(cols[i].type);
+        // The key column: identity types carry "primary key" already; any other first column gets it.
+        if (i == 0 && !Dialect::isIdentityType(cols[i].type))
+            type += QStringLiteral(" primary key");
+        parts << cols[i].name + ' ' + type;
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.trimmed(), parts.join(','));
+}
+
+bool createTableIfMissing(const Database &db, const QString &table, const QString &spec)
+{
+    if (db.hasTable(table)) return false;
+    db.exec(createTableSql(db, table, spec));
+    return true;
+}
+
+}

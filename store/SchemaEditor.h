@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+class Database;
+
+// Creates tables and adds columns described in the schema language (see SchemaSpec), each only
+// when missing, with the column types mapped to the engine. Errors throw DbError.
+namespace SchemaEditor {
+// Adds every column of spec that the table lacks (names compared without letter case).
+// Returns true when at least one column was added.
+bool addMissingColumns(const Database &db, const QString &table, const QString &spec);
+// Creates the table when the database has none of that name (letter case ignored); its first
+// column is the primary key. Returns true when the table was created.
+bool createTableIfMissing(const Database &db, const QString &table, const QString &spec);
+// The CREATE TABLE statement for spec on this engine.
+QString createTableSql(const Database &db, const QString &table, const QString &spec);
+}
