@@ -1,0 +1,7 @@
+#include "Globals.h"
+
+Globals &G()
+{
+    static Globals globals;
+    return globals;
+}

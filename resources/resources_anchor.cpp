@@ -1,0 +1,1 @@
+// Holds the compiled resources (icons, pictures, manual) of the program.

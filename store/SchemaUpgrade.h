@@ -1,0 +1,11 @@
+#pragma once
+#include <functional>
+
+class Database;
+class TIniIo;
+
+// Brings any database of ours up to the current layout: creates the tables and columns later
+// versions added (each only when missing) and runs the data back-fills. Runs under the schema
+// advisory lock on PostgreSQL; each back-fill is one transaction. Throws DbError on failure.
+// progress(done, total) is called during the one-time ISBN normalisation.
+void UpgradeSchema(const Database &db, TIniIo &ini, const std::function<void(int, int)> &progress = {});
