@@ -1,0 +1,4 @@
+#include "BackupOnExit.h"
+#include "Globals.h"
+
+void BackupOnExit(const Globals &) {}
