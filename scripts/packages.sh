@@ -4,7 +4,7 @@ set -euo pipefail
 SUDO=""
 [ "$(id -u)" = 0 ] || SUDO=sudo
 $SUDO apt-get update
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y \
   build-essential cmake ninja-build pkg-config ccache \
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev qt6-svg-dev \
   libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n qt6-qpa-plugins libgl-dev \
