@@ -11,6 +11,7 @@ namespace BaseDatabase {
 // Creates each base table that is missing, in one transaction; fills 用户管理 and 书籍类别 only
 // when it creates them. Never drops or alters an existing table. Throws DbError.
 void createBaseTables(const Database &db);
-// Creates an SQLite file at path holding the base database. False with *error on failure.
+// Creates an SQLite file at path holding the base database. False with *error on failure,
+// also when a file of that name exists already (it is never replaced).
 bool createSqliteFile(const QString &path, QString *error);
 }

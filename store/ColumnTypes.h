@@ -29,4 +29,6 @@ const TableDef *table(const QString &name);
 ColumnType typeOf(const QString &table, const QString &column, bool *found = nullptr);
 // The 50 permission columns of 用户管理, the 47 base ones first.
 QStringList permissionColumns();
+// The 47 permission columns of the oldest layout, in menu order.
+QStringList basePermissionColumns();
 }

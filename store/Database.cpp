@@ -177,7 +177,7 @@ bool Database::hasColumn(const QString &table, const QString &column) const
     return columns(table).contains(column.trimmed(), Qt::CaseInsensitive);
 }
 
-Transaction::Transaction(Database &db) : db_(db)
+Transaction::Transaction(const Database &db) : db_(db)
 {
     outer_ = db_.depth_ == 0;
     if (outer_)

@@ -81,20 +81,20 @@ private:
     Dialect dialect_;
     DbConfig config_;
     QString lastError_;
-    int depth_ = 0;
+    mutable int depth_ = 0;
 };
 
 // One unit of work. The outermost instance begins (SQLite: BEGIN IMMEDIATE, so two writers
 // queue instead of failing at commit) and rolls back in its destructor unless commit() ran.
 class Transaction {
 public:
-    explicit Transaction(Database &db);
+    explicit Transaction(const Database &db);
     ~Transaction();
     void commit();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 private:
-    Database &db_;
+    const Database &db_;
     bool outer_ = false;
     bool done_ = false;
 };

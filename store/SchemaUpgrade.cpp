@@ -1,0 +1,158 @@
+#include "SchemaUpgrade.h"
+#include "Database.h"
+#include "Isbn.h"
+#include "SchemaEditor.h"
+#include "SchemaSpec.h"
+#include "TIniIo.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+namespace {
+
+using Progress = std::function<void(int, int)>;
+using IdValue = QPair<qint64, QString>;
+
+constexpr int kPage = 5000;    // rows read per page of a back-fill
+constexpr int kChunk = 500;    // rows written per update statement
+
+// Adds the missing columns of spec; returns how many ALTER statements that took.
+int addColumns(const Database &db, const QString &table, const QString &spec)
+{
+    const QStringList existing = db.columns(table);
+    int missing = 0;
+    for (const SchemaColumn &c : SchemaSpec::parse(spec))
+        if (!existing.contains(c.name, Qt::CaseInsensitive)) ++missing;
+    if (missing > 0) SchemaEditor::addMissingColumns(db, table, spec);
+    return missing;
+}
+
+int createTable(const Database &db, const QString &table, const QString &spec)
+{
+    return SchemaEditor::createTableIfMissing(db, table, spec) ? 1 : 0;
+}
+
+// Writes each row's new ISBN, many rows per statement, all values bound.
+void writeIsbns(const Database &db, const QList<IdValue> &rows)
+{
+    for (qsizetype from = 0; from < rows.size(); from += kChunk) {
+        const qsizetype n = qMin<qsizetype>(kChunk, rows.size() - from);
+        QString cases, ids;
+        QVariantList caseBinds, idBinds;
+        for (qsizetype i = from; i < from + n; ++i) {
+            cases += QStringLiteral(" when ? then ?");
+            // An empty value is written as empty text, not NULL, so the row is not visited again.
+            caseBinds << rows[i].first << (rows[i].second.isNull() ? QStringLiteral("") : rows[i].second);
+            ids += ids.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            idBinds << rows[i].first;
+        }
+        db.exec(QStringLiteral("update 图书资料 set ISBN=case ID%1 end where ID in (%2)").arg(cases, ids),
+                caseBinds + idBinds);
+    }
+}
+
+// Walks 图书资料 by ID in pages (rows matching where), hands each row's ID and 标准ISBN to
+// visit, and writes the ISBNs it returns. One transaction for the whole walk.
+template <typename Visit>
+void walkBooks(const Database &db, const QString &where, Visit visit, const Progress &progress)
+{
+    Transaction tx(db);
+    const int total = progress ? db.scalar(QStringLiteral("select count(*) from 图书资料 where ") + where).toInt() : 0;
+    if (progress) progress(0, total);
+    int done = 0;
+    qint64 last = -1;
+    for (;;) {
+        QList<QPair<qint64, QString>> page;
+        QSqlQuery q = db.run(QStringLiteral("select ID,标准ISBN from 图书资料 where (%1) and ID>? order by ID limit %2")
+                                 .arg(where).arg(kPage),
+                             {last});
+        while (q.next()) page.append({q.value(0).toLongLong(), q.value(1).toString()});
+        q.finish();
+        if (page.isEmpty()) break;
+        QList<IdValue> updates;
+        for (const auto &row : page) {
+            QString value;
+            if (visit(row.second, &value)) updates.append({row.first, value});
+        }
+        writeIsbns(db, updates);
+        last = page.last().first;
+        done += int(page.size());
+        if (progress) progress(qMin(done, total), total);
+    }
+    tx.commit();
+}
+
+}
+
+int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
+{
+    AdvisoryLock lock(db, AdvisoryLock::SchemaKey);
+    const QString F = db.dialect().falseValue();
+    const QString T = db.dialect().trueValue();
+    int ddl = 0;
+
+    // 1-2. The top-level classes, for the class statistics; copied while the table is empty.
+    ddl += createTable(db, "ZTR_FLAG", "id*int identity(1,1)|mark*nvarchar(50) NULL|name*nvarchar(225) NULL|");
+    if (!db.exists(QStringLiteral("select 1 from ZTR_FLAG limit 1")))
+        db.exec(QStringLiteral("insert into ZTR_FLAG (mark,name) select 分类号,分类名 from 书籍类别 where 父类=0"));
+
+    // 3-5. Batch and normalised ISBN of the copies; fill the ISBN of rows that have none.
+    ddl += addColumns(db, "图书资料", "批次*nvarchar(50) NULL");
+    ddl += addColumns(db, "图书资料", "ISBN*nvarchar(50) NULL");
+    walkBooks(db, QStringLiteral("ISBN is NULL"), [](const QString &std, QString *value) {
+        *value = ToIsbn13(std);
+        return true;
+    }, {});
+
+    // 6-7. ISSN without hyphens for the periodicals (their ISSN is kept in 标准ISBN).
+    ddl += addColumns(db, "期刊资料", "ISSN*nvarchar(50) NULL");
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("update 期刊资料 set ISSN=coalesce(replace(标准ISBN,'-',''),'') where ISSN is NULL"));
+        tx.commit();
+    }
+
+    // 8-12.
+    ddl += createTable(db, "Magazine", "id*int identity(1,1)|期刊名称*nvarchar(225) NULL|ISSN*nvarchar(50) NULL|"
+        "标准ISSN*nvarchar(50) NULL|刊期类别*nvarchar(50) NULL|分类号*nvarchar(50) NULL|分类名*nvarchar(225) NULL|"
+        "主编信息*nvarchar(100) NULL|定价*money default 0|出版社*nvarchar(50) NULL|出版地*nvarchar(50) NULL|"
+        "开本*nvarchar(50) NULL|语种*nvarchar(50) NULL|同步*bit default " + F + "|封面*Image|");
+    ddl += createTable(db, "Book", "id*int identity(1,1)|图书名称*nvarchar(225) NULL|ISBN*nvarchar(50) NULL|"
+        "标准ISBN*nvarchar(50) NULL|分类号*nvarchar(50) NULL|分类名*nvarchar(225) NULL|作者信息*nvarchar(255) NULL|"
+        "定价*money default 0|出版社*nvarchar(50) NULL|出版地*nvarchar(50) NULL|出版年*nvarchar(50) NULL|"
+        "页码*nvarchar(50) NULL|开本*nvarchar(50) NULL|语种*nvarchar(50) NULL|配送物品*nvarchar(50) NULL|"
+        "所属丛书*nvarchar(255) NULL|内容简介*text NULL|同步*bit default " + F + "|封面*Image|");
+    ddl += addColumns(db, "用户管理", "期刊Marc数据导入*bit default " + T);
+    ddl += createTable(db, "placard", "id*int identity(1,1)|公告内容*text NULL|公告时间*datetime NULL");
+    ddl += createTable(db, "预定记录", "id*int identity(1,1)|读者编号*nvarchar(50) NULL|读者姓名*nvarchar(50) NULL|"
+        "书籍编号*nvarchar(50) NULL|书籍名称*nvarchar(50) NULL|类型*nvarchar(50) NULL|预定日期*datetime NULL|"
+        "状态*nvarchar(50) NULL");
+
+    // 13. Once per installation: rewrite the ISBN of every copy whose 标准ISBN is not yet in the
+    // normalised form.
+    if (!ini.ReadBoolKey(QStringLiteral("UPDATE"), QStringLiteral("ISBN"))) {
+        walkBooks(db, QStringLiteral("1=1"), [](const QString &std, QString *value) {
+            *value = ToIsbn13(std);
+            return std != *value;
+        }, progress);
+        ini.WriteBoolKey(QStringLiteral("UPDATE"), QStringLiteral("ISBN"), true);
+    }
+
+    // 14-23.
+    ddl += addColumns(db, "读者类型", "包租*bit default " + F + "|包租金*money default 0|包租量*int default 0");
+    ddl += createTable(db, "包租充值", "id*int identity(1,1)|状态*nvarchar(20) NULL|读者编号*nvarchar(50) NULL|"
+        "姓名*nvarchar(20) NULL|性别*nvarchar(10) NULL|读者类型*nvarchar(20) NULL|充值日期*datetime NULL|"
+        "充值金额*money default 0|包租量*int default 0|可用量*int default 0|已用量*int default 0|"
+        "生效日期*datetime NULL|失效日期*datetime NULL|备注*nvarchar(255) NULL|操作员*nvarchar(20) NULL");
+    ddl += addColumns(db, "读者资料", "当前包租量*int default 0|当前可用量*int default 0|当前已用量*int default 0|"
+        "包租*bit default " + F);
+    ddl += addColumns(db, "用户管理", "包租充值*bit default " + T + "|读者包租充值查询*bit default " + T);
+    ddl += addColumns(db, "图书资料", "载体形态*nvarchar(100) NULL|馆藏地*nvarchar(50) NULL");
+    ddl += addColumns(db, "book", "载体形态*nvarchar(100) NULL");
+    ddl += createTable(db, "馆藏地", "id*int identity(1,1)|名称*nvarchar(50) NULL");
+    ddl += addColumns(db, "图书资料", "阅读主题*nvarchar(50) NULL|适读年龄*nvarchar(50) NULL");
+    ddl += createTable(db, "阅读主题", "id*int identity(1,1)|主题*nvarchar(50) NULL");
+    ddl += createTable(db, "适读年龄", "id*int identity(1,1)|年龄值*nvarchar(50) NULL");
+    return ddl;
+}
