@@ -16,6 +16,7 @@ public:
     virtual QString chooseFolder(QWidget *parent, const QString &title, const QString &start) = 0;
     virtual bool openUrl(const QUrl &url) = 0;
     // Ends the program and starts it again (after restore, initialisation, reconfiguration).
+    // The caller closes the database first.
     virtual void restartProgram() = 0;
     // Ends the program in order.
     virtual void quitProgram() = 0;
