@@ -1,0 +1,156 @@
+#include "Startup.h"
+
+#include "Clock.h"
+#include "DataFolder.h"
+#include "Globals.h"
+#include "MessageSink.h"
+#include "Password.h"
+#include "SchemaUpgrade.h"
+#include "Sweeps.h"
+#include "SysParameter.h"
+#include "TBast.h"
+#include "TIniIo.h"
+
+#include <QDir>
+
+namespace {
+const QString KP = QStringLiteral("KP");
+const QString BuiltInUser = QStringLiteral("超级用户");
+const QString BuiltInPassword = QStringLiteral("62938");
+
+void notify(const QString &text, const QString &kind) { MessageSink::current().notify(text, kind); }
+}
+
+QString Startup::firstRunText()
+{
+    return QStringLiteral("您是第一次运行本系统，或者以前的配制信息丢失，或者要重新配制系统！");
+}
+
+QString Startup::connectFailedText() { return QStringLiteral("数据库连接失败!"); }
+
+Startup::Startup(Globals &g)
+    : g_(g), db_(std::make_unique<Database>()), bast_(std::make_unique<TBast>()), ini_(std::make_unique<TIniIo>())
+{
+    bast_->setAdoConnection(db_.get());
+    publish();
+}
+
+Startup::~Startup()
+{
+    if (g_.db == db_.get()) g_.db = nullptr;
+    if (g_.bast == bast_.get()) g_.bast = nullptr;
+    if (g_.ini == ini_.get()) g_.ini = nullptr;
+}
+
+void Startup::publish()
+{
+    g_.db = db_.get();
+    g_.bast = bast_.get();
+    g_.ini = ini_.get();
+}
+
+DbConfig Startup::configFromIni(const TIniIo &ini, const QString &appDir, const QString &pgDatabase)
+{
+    DbConfig c;
+    if (ini.ReadStringKey(KP, QStringLiteral("DATAOBJECT")).trimmed() == QLatin1String("ACCESS")) {
+        c.kind = TDBObject::pSQLite;
+        c.sqlitePath = appDir + QStringLiteral("database/db.dat");
+        return c;
+    }
+    c.kind = TDBObject::pPostgres;
+    c.server = ini.ReadStringKey(KP, QStringLiteral("SERVER")).trimmed();
+    c.user = ini.ReadStringKey(KP, QStringLiteral("UID")).trimmed();
+    c.noPassword = ini.ReadBoolKey(KP, QStringLiteral("ISNT"));
+    // A password edited by hand into the file is used exactly as written.
+    if (!c.noPassword) c.password = ini.ReadStringKey(KP, QStringLiteral("PWD"));
+    c.database = pgDatabase;
+    return c;
+}
+
+Startup::Created Startup::create(const QString &appDirIn)
+{
+    QString appDir = QDir::cleanPath(appDirIn);
+    if (!appDir.endsWith('/')) appDir += '/';
+
+    // The data folder holds everything the program is installed with; lay it out first.
+    QString error;
+    if (!DataFolder::prepare(appDir, &error)) {
+        notify(error.isEmpty() ? QStringLiteral("数据文件夹无法使用：%1").arg(appDir) : error, QStringLiteral("error"));
+        return Created::Failed;
+    }
+
+    g_.AppDir = appDir;
+    g_.IniPath = appDir + QStringLiteral("database/set.ini");
+    g_.TreeCachePath = appDir + QStringLiteral("database/BFA.dat");
+    ini_->setIniFilePath(g_.IniPath);
+    publish();
+
+    try {
+        if (ini_->ReadBoolKey(KP, QStringLiteral("ISFIRSTRUN"))) {
+            ini_->WriteBoolKey(KP, QStringLiteral("ISFIRSTRUN"), false);
+            notify(firstRunText(), QStringLiteral("infor"));
+            return Created::Wizard;
+        }
+
+        g_.DbKindText = ini_->ReadStringKey(KP, QStringLiteral("DATAOBJECT"));
+        const DbConfig config = configFromIni(*ini_, appDir, pgDatabase_);
+        g_.AccessDbPath = config.kind == TDBObject::pSQLite ? config.sqlitePath : QString();
+        g_.SiteRole = ini_->ReadStringKey(KP, QStringLiteral("PORT"));
+
+        bast_->setDBObject(config.kind);
+        g_.QuoteChar = bast_->TextQuote();
+        g_.DateDelim = bast_->DateQuote();
+        g_.TrueLiteral = bast_->TrueValue();
+        g_.FalseLiteral = bast_->FalseValue();
+
+        if (!db_->open(config)) {
+            // The driver's text comes indented over several lines; keep its lines, not its layout.
+            QStringList lines = db_->lastError().split('\n');
+            for (QString &line : lines) line = line.trimmed();
+            lines.removeAll(QString());
+            const QString reason = lines.join('\n');
+            notify(reason.isEmpty() ? connectFailedText() : connectFailedText() + '\n' + reason,
+                   QStringLiteral("error"));
+            return Created::Failed;
+        }
+
+        const QString backup = ini_->ReadStringKey(QStringLiteral("SYSPARAMETER"), QStringLiteral("BACKUPPATH")).trimmed();
+        g_.BackupPath = (backup.isEmpty() || backup == QLatin1String("NULL")) ? appDir + QStringLiteral("backup") : backup;
+        return Created::Ready;
+    } catch (const IniError &e) {
+        db_->close();
+        notify(e.message(), QStringLiteral("error"));
+        return Created::Failed;
+    }
+}
+
+bool Startup::show(LoginView &view, const std::function<void(int, int)> &progress)
+{
+    view = LoginView();
+    try {
+        UpgradeSchema(*db_, *ini_, progress);
+        g_.SysParam = LoadSysParameter(*db_);
+
+        // The built-in user is offered while it still has its initial password.
+        QSqlQuery q = db_->run(QStringLiteral("select 密码 from 用户管理 where 用户名=?"), {BuiltInUser});
+        if (q.next() && Password::verify(q.value(0).toString(), BuiltInPassword)) {
+            view.userName = BuiltInUser;
+            view.password = BuiltInPassword;
+            view.showDefaultHint = true;
+        }
+        q.finish();
+
+        SweepReaderStatus(*db_, Clock::current());
+        bast_->FillDistinctList(view.users, QStringLiteral("用户管理"), QStringLiteral("用户名"));
+        SweepReservations(*db_, Clock::current());
+
+        g_.ShowBookOverdueOnStart = g_.SysParam.AutoBookOutTimeWarn;
+        g_.ShowMagazineOverdueOnStart = g_.SysParam.AutoMagazineOutTimeWarn;
+        return true;
+    } catch (const DbError &e) {
+        notify(e.message(), QStringLiteral("error"));
+    } catch (const IniError &e) {
+        notify(e.message(), QStringLiteral("error"));
+    }
+    return false;
+}
