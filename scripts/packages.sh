@@ -9,4 +9,5 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y \
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev qt6-svg-dev \
   libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n qt6-qpa-plugins libgl-dev \
   libsqlite3-dev sqlite3 postgresql postgresql-client \
-  xvfb xauth fonts-noto-cjk fonts-wqy-zenhei
+  xvfb xauth fonts-noto-cjk fonts-wqy-zenhei \
+  libxlsxwriter-dev poppler-utils unzip

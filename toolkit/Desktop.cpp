@@ -22,7 +22,9 @@ QString RealDesktop::openFileName(QWidget *parent, const QString &caption, const
 
 QString RealDesktop::saveFileName(QWidget *parent, const QString &caption, const QString &path, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, path, filter);
+    // The callers ask their own replace question (with the extension they append), so the
+    // dialog must not ask a second time.
+    return QFileDialog::getSaveFileName(parent, caption, path, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString RealDesktop::chooseFolder(QWidget *parent, const QString &title, const QString &start)
