@@ -1,0 +1,147 @@
+#include "PagingBench.h"
+
+#include "Database.h"
+#include "MessageSink.h"
+#include "Pager.h"
+#include "SampleLibrary.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+
+const QString Table = QStringLiteral("图书借阅信息");
+const QString Fields = QStringLiteral("*");
+const QString Key = QStringLiteral("ID");
+
+double median(QList<double> v)
+{
+    if (v.isEmpty()) return 0;
+    std::sort(v.begin(), v.end());
+    const qsizetype n = v.size();
+    return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2;
+}
+
+double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The bare SQL a page command cannot avoid: run each statement and read every value of every row.
+double bareSql(const Database &db, const QStringList &statements)
+{
+    QElapsedTimer t;
+    t.start();
+    for (const QString &sql : statements) {
+        QSqlQuery q(db.handle());
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) throw DbError(QStringLiteral("floor statement failed"), sql);
+        const int columns = q.record().count();
+        while (q.next())
+            for (int c = 0; c < columns; ++c) (void)q.value(c);
+    }
+    return msSince(t);
+}
+
+} // namespace
+
+int runPagingBench(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream log(stderr);
+    SampleSpec spec;
+    int repeat = 30;
+    int pageSize = 100;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args.at(i);
+        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
+        bool ok = true;
+        if (a == QLatin1String("--engine")) { spec.engine = next; ++i; }
+        else if (a == QLatin1String("--copies")) { spec.copies = next.toLongLong(&ok); ++i; }
+        else if (a == QLatin1String("--data")) { spec.dataDir = next; ++i; }
+        else if (a == QLatin1String("--repeat")) { repeat = next.toInt(&ok); ++i; }
+        else if (a == QLatin1String("--page-size")) { pageSize = next.toInt(&ok); ++i; }
+        else ok = false;
+        if (!ok || spec.copies < 1 || repeat < 1) {
+            log << "quillory-bench paging: bad argument " << a << "\n"
+                << "usage: quillory-bench paging [--engine sqlite|postgres] [--copies N] [--data DIR] [--repeat R]"
+                   " [--page-size P]\n";
+            return 2;
+        }
+    }
+
+    // Page commands report through the message sink; nothing here may open a box.
+    ScriptedMessageSink messages;
+    ScopedMessageSink scope(&messages);
+
+    QElapsedTimer setup;
+    setup.start();
+    QString error;
+    std::unique_ptr<Database> db = openSampleLibrary(spec, log, &error);
+    if (!db) {
+        log << "quillory-bench paging: " << error << "\n";
+        return 1;
+    }
+    out << "# paging engine=" << spec.engine << " copies=" << spec.copies << " loans=" << sampleLoanCount(spec.copies)
+        << " page_size=" << pageSize << " repeat=" << repeat << " setup_s=" << QString::number(setup.elapsed() / 1000.0, 'f', 1)
+        << "\n";
+    out.flush();
+
+    const QString countSql = QStringLiteral("select ") + db->dialect().countOrZero(QStringLiteral("*"))
+        + QStringLiteral(" as DataCount from ") + Table;
+    const QStringList actions{QStringLiteral("open"), QStringLiteral("first"), QStringLiteral("next"),
+                              QStringLiteral("last"), QStringLiteral("previous")};
+    QHash<QString, QList<double>> ours, floor;
+    QHash<QString, QStringList> statements;   // the statements of each command, from the first round
+    QString lastLabel;
+
+    try {
+        // Round 0 warms the caches and records the statements; the bare SQL runs before our call
+        // in odd rounds and after it in even ones, so neither side always meets warmer caches.
+        for (int round = 0; round <= repeat; ++round) {
+            PageState state;
+            auto measure = [&](const QString &name, bool recount, int action) {
+                const bool floorFirst = round % 2 == 1;
+                double bare = 0;
+                if (floorFirst) bare = bareSql(*db, statements.value(name));
+                QElapsedTimer t;
+                t.start();
+                const PageResult r = ShowPage(*db, recount, action, Table, Fields, Key, QString(), QString(), state, pageSize);
+                const double mine = msSince(t);
+                if (!r.shown()) throw DbError(QStringLiteral("page command %1 was not shown: %2").arg(name, r.error));
+                if (round == 0) statements[name] = recount ? QStringList{countSql, r.sql} : QStringList{r.sql};
+                if (!floorFirst) bare = bareSql(*db, statements.value(name));
+                if (round > 0) {
+                    ours[name] << mine;
+                    floor[name] << bare;
+                }
+                lastLabel = r.label;
+            };
+            measure(QStringLiteral("open"), true, FirstPage);
+            measure(QStringLiteral("next"), false, NextPage);
+            measure(QStringLiteral("last"), false, LastPage);
+            measure(QStringLiteral("previous"), false, PriorPage);
+            measure(QStringLiteral("first"), false, FirstPage);
+            if (round == 0) {
+                out << "# pages=" << state.pageCount << " last_page_rows=" << state.remainder << "\n";
+                out.flush();
+            }
+        }
+    } catch (const DbError &e) {
+        log << "quillory-bench paging: " << e.message() << "\n";
+        return 1;
+    }
+
+    for (const QString &a : actions) {
+        const double mine = median(ours.value(a));
+        const double bare = median(floor.value(a));
+        out << a << " ratio=" << QString::number(bare > 0 ? mine / bare : 0, 'f', 2)
+            << " ours_ms=" << QString::number(mine, 'f', 3) << " floor_ms=" << QString::number(bare, 'f', 3) << "\n";
+    }
+    const double first = median(ours.value(QStringLiteral("first")));
+    out << "# position: last_ms/first_ms=" << QString::number(first > 0 ? median(ours.value(QStringLiteral("last"))) / first : 0, 'f', 2)
+        << "\n";
+    out.flush();
+    return 0;
+}
