@@ -204,6 +204,74 @@ void BackupRestore::reopen()
     if (!db_.isOpen()) db_.open(config_);
 }
 
+
+// ---- Backup files, shared by the menu backup and the backup at exit ----
+
+bool BackupRestore::writeSqliteBackup(const Database &db, const DbConfig &config, const QString &file, QString *error)
+{
+    const auto temp = newTempFile(QFileInfo(file).absolutePath(), QStringLiteral(".quillory-backup"));
+    if (!temp) {
+        *error = QStringLiteral("数据备份失败：无法在备份文件夹中建立文件。");
+        return false;
+    }
+    try {
+        // A consistent copy through the open connection; without one, through a connection of our own.
+        std::unique_ptr<Database> own;
+        const Database *source = &db;
+        if (!db.isOpen() || db.kind() != TDBObject::pSQLite) {
+            own = std::make_unique<Database>(QStringLiteral("quillory-backup-") + QUuid::createUuid().toString(QUuid::Id128));
+            if (!own->open(config)) {
+                *error = databaseMissing();
+                return false;
+            }
+            source = own.get();
+        }
+        source->run(QStringLiteral("VACUUM INTO ?"), {temp->fileName()});
+    } catch (const DbError &e) {
+        *error = QStringLiteral("数据备份失败：") + e.message();
+        return false;
+    }
+    // The copy holds what the database holds (password hashes included): owner only, as the database.
+    QFile::setPermissions(temp->fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    QString reason;
+    if (QFileInfo(temp->fileName()).size() == 0 || !replaceFile(temp->fileName(), file, &reason)) {
+        *error = QStringLiteral("数据备份失败：无法写入备份文件%1\n%2").arg(native(file), reason);
+        return false;
+    }
+    return true;
+}
+
+bool BackupRestore::writePostgresBackup(const DbConfig &config, const QString &file, QString *error)
+{
+    const QString program = postgresProgram(QStringLiteral("pg_dump"));
+    if (program.isEmpty()) {
+        *error = QStringLiteral("数据备份失败：未找到PostgreSQL的备份程序pg_dump，请先安装PostgreSQL客户端程序。");
+        return false;
+    }
+    const auto temp = newTempFile(QFileInfo(file).absolutePath(), QStringLiteral(".quillory-backup"));
+    if (!temp) {
+        *error = QStringLiteral("数据备份失败：无法在备份文件夹中建立文件。");
+        return false;
+    }
+    QString reason;
+    const QStringList args = QStringList{QStringLiteral("-Fc"), QStringLiteral("-f"), temp->fileName()}
+                             + connectionArguments(config) + QStringList{QStringLiteral("--"), config.database};
+    if (!runPostgresTool(config, program, args, nullptr, &reason)) {
+        *error = QStringLiteral("数据备份失败：\n") + reason;
+        return false;
+    }
+    if (QFileInfo(temp->fileName()).size() == 0) {
+        *error = QStringLiteral("数据备份失败：pg_dump没有写出任何数据。");
+        return false;
+    }
+    QFile::setPermissions(temp->fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    if (!replaceFile(temp->fileName(), file, &reason)) {
+        *error = QStringLiteral("数据备份失败：无法写入备份文件%1\n%2").arg(native(file), reason);
+        return false;
+    }
+    return true;
+}
+
 // ---- SQLite ----
 
 void BackupRestore::BackupAccessFile()
@@ -219,32 +287,9 @@ void BackupRestore::BackupAccessFile()
         return;
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-    const auto temp = newTempFile(QFileInfo(file).absolutePath(), QStringLiteral(".quillory-backup"));
-    if (!temp) {
-        sink_.notify(QStringLiteral("数据备份失败：无法在备份文件夹中建立文件。"), Error);
-        return;
-    }
     QString error;
-    try {
-        // A consistent copy through the open connection; without one, through a connection of our own.
-        std::unique_ptr<Database> own;
-        const Database *source = &db_;
-        if (!db_.isOpen() || db_.kind() != TDBObject::pSQLite) {
-            own = std::make_unique<Database>(QStringLiteral("quillory-backup-") + QUuid::createUuid().toString(QUuid::Id128));
-            if (!own->open(config_)) {
-                sink_.notify(databaseMissing(), Warn);
-                return;
-            }
-            source = own.get();
-        }
-        source->run(QStringLiteral("VACUUM INTO ?"), {temp->fileName()});
-    } catch (const DbError &e) {
-        sink_.notify(QStringLiteral("数据备份失败：") + e.message(), Error);
-        return;
-    }
-    if (QFileInfo(temp->fileName()).size() == 0 || !replaceFile(temp->fileName(), file, &error)) {
-        sink_.notify(QStringLiteral("数据备份失败：无法写入备份文件%1\n%2").arg(native(file), error), Error);
+    if (!writeSqliteBackup(db_, config_, file, &error)) {
+        sink_.notify(error, Error);
         return;
     }
     sink_.notify(backupDone(), Infor);
@@ -371,22 +416,22 @@ bool BackupRestore::CompactAccessFile()
 
 // ---- PostgreSQL ----
 
-QStringList BackupRestore::connectionArguments() const
+QStringList BackupRestore::connectionArguments(const DbConfig &config)
 {
     QStringList args{QStringLiteral("--no-password")};
-    if (!config_.host().isEmpty()) args << QStringLiteral("-h") << config_.host();
-    args << QStringLiteral("-p") << QString::number(config_.port());
-    if (!config_.user.isEmpty()) args << QStringLiteral("-U") << config_.user;
+    if (!config.host().isEmpty()) args << QStringLiteral("-h") << config.host();
+    args << QStringLiteral("-p") << QString::number(config.port());
+    if (!config.user.isEmpty()) args << QStringLiteral("-U") << config.user;
     return args;
 }
 
-bool BackupRestore::runPostgresTool(const QString &program, const QStringList &arguments, QString *output,
-                                    QString *error) const
+bool BackupRestore::runPostgresTool(const DbConfig &config, const QString &program, const QStringList &arguments,
+                                    QString *output, QString *error)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!config_.noPassword && !config_.password.isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), config_.password);
+    if (!config.noPassword && !config.password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), config.password);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("8"));
     p.setProcessEnvironment(env);
     p.start(program, arguments);
@@ -414,30 +459,10 @@ void BackupRestore::BackupSqlServer()
         sink_.notify(problem, Error);
         return;
     }
-    const QString program = postgresProgram(QStringLiteral("pg_dump"));
-    if (program.isEmpty()) {
-        sink_.notify(QStringLiteral("数据备份失败：未找到PostgreSQL的备份程序pg_dump，请先安装PostgreSQL客户端程序。"), Error);
-        return;
-    }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const auto temp = newTempFile(QFileInfo(file).absolutePath(), QStringLiteral(".quillory-backup"));
-    if (!temp) {
-        sink_.notify(QStringLiteral("数据备份失败：无法在备份文件夹中建立文件。"), Error);
-        return;
-    }
     QString error;
-    const QStringList args = QStringList{QStringLiteral("-Fc"), QStringLiteral("-f"), temp->fileName()}
-                             + connectionArguments() + QStringList{QStringLiteral("--"), config_.database};
-    if (!runPostgresTool(program, args, nullptr, &error)) {
-        sink_.notify(QStringLiteral("数据备份失败：\n") + error, Error);
-        return;
-    }
-    if (QFileInfo(temp->fileName()).size() == 0) {
-        sink_.notify(QStringLiteral("数据备份失败：pg_dump没有写出任何数据。"), Error);
-        return;
-    }
-    if (!replaceFile(temp->fileName(), file, &error)) {
-        sink_.notify(QStringLiteral("数据备份失败：无法写入备份文件%1\n%2").arg(native(file), error), Error);
+    if (!writePostgresBackup(config_, file, &error)) {
+        sink_.notify(error, Error);
         return;
     }
     sink_.notify(backupDone(), Infor);
@@ -461,7 +486,7 @@ void BackupRestore::RestoreSqlServer()
 
     // Only an archive of ours: pg_restore reads its table of contents, which names our tables.
     QString listing, error;
-    if (!runPostgresTool(restoreProgram, {QStringLiteral("--list"), QStringLiteral("--"), source}, &listing, &error)) {
+    if (!runPostgresTool(config_, restoreProgram, {QStringLiteral("--list"), QStringLiteral("--"), source}, &listing, &error)) {
         sink_.notify(refused.arg(native(source), QStringLiteral("该文件不是PostgreSQL备份文件。\n") + error), Error);
         return;
     }
@@ -491,9 +516,9 @@ void BackupRestore::RestoreSqlServer()
     db_.close();
     const QStringList args = QStringList{QStringLiteral("--clean"), QStringLiteral("--if-exists"),
                                          QStringLiteral("--single-transaction"), QStringLiteral("--no-owner")}
-                             + connectionArguments()
+                             + connectionArguments(config_)
                              + QStringList{QStringLiteral("-d"), config_.database, QStringLiteral("--"), source};
-    if (!runPostgresTool(restoreProgram, args, nullptr, &error)) {
+    if (!runPostgresTool(config_, restoreProgram, args, nullptr, &error)) {
         // One transaction: the database is as it was.
         reopen();
         sink_.notify(QStringLiteral("数据还原失败，数据库保持原样：\n") + error, Error);

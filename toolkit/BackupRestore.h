@@ -52,6 +52,12 @@ public:
     // version, else the one on PATH; empty when there is none.
     static QString postgresProgram(const QString &name);
 
+    // Writes a backup of the database to file, through a temporary file beside it and one rename,
+    // so an older backup of that name survives a failure. SQLite: VACUUM INTO; PostgreSQL:
+    // pg_dump's custom archive. False with a message for the user in *error.
+    static bool writeSqliteBackup(const Database &db, const DbConfig &config, const QString &file, QString *error);
+    static bool writePostgresBackup(const DbConfig &config, const QString &file, QString *error);
+
 private:
     // Save dialog, extension and replace question; the chosen file, or empty to stop.
     QString chooseBackupTarget(const QString &extension);
@@ -63,8 +69,9 @@ private:
     QString checkSqliteDatabase(const QString &path) const;
     // Runs a PostgreSQL client program with the connection's settings; false with *error set
     // (its standard error) when it could not run or exited with a failure.
-    bool runPostgresTool(const QString &program, const QStringList &arguments, QString *output, QString *error) const;
-    QStringList connectionArguments() const;
+    static bool runPostgresTool(const DbConfig &config, const QString &program, const QStringList &arguments,
+                                QString *output, QString *error);
+    static QStringList connectionArguments(const DbConfig &config);
     void reopen();
 
     Database &db_;
