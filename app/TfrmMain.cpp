@@ -1,6 +1,7 @@
 #include "TfrmMain.h"
 
 #include "BackupOnExit.h"
+#include "BackupRestore.h"
 #include "BuildInfo.h"
 #include "Clock.h"
 #include "Commands.h"
@@ -10,6 +11,11 @@
 #include "MessageSink.h"
 #include "Permissions.h"
 #include "TIniIo.h"
+#include "TfrmChangePas.h"
+#include "TfrmClearData.h"
+#include "TfrmRentCardPrintInforSet.h"
+#include "TfrmSysParameterSet.h"
+#include "TfrmUserSet.h"
 #include "Tfrmabout.h"
 
 #include <QAction>
@@ -490,6 +496,25 @@ void TfrmMain::wireCommands()
     handlers_.insert(QStringLiteral("N_VisitUs"), [this] { N_VisitUsClick(); });
     handlers_.insert(QStringLiteral("N_Update"), [this] { N_UpdateClick(); });
     handlers_.insert(QStringLiteral("N_About"), [this] { N_AboutClick(); });
+    // Users, parameters, clearing and initialisation.
+    handlers_.insert(QStringLiteral("N_admin"), [this] { TfrmUserSet::open(this); });
+    handlers_.insert(QStringLiteral("N_ChangePas"), [this] { TfrmChangePas::open(this); });
+    handlers_.insert(QStringLiteral("N_Sysparameter"), [this] { TfrmSysParameterSet::open(this); });
+    handlers_.insert(QStringLiteral("N_CardInforSet"), [this] { TfrmRentCardPrintInforSet::open(this); });
+    handlers_.insert(QStringLiteral("N_ClearData"), [this] { TfrmClearData::open(this); });
+    handlers_.insert(QStringLiteral("N_IniData"), [this] { TfrmClearData::initialiseData(this); });
+    // Backup, restore and compaction choose by the engine of the open database.
+    auto backupRestore = [this](const std::function<void(BackupRestore &)> &run) {
+        if (!G().db) {
+            MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+            return;
+        }
+        BackupRestore tool(*G().db, G().db->config(), MessageSink::current(), Desktop::current(), G().BackupPath, this);
+        run(tool);
+    };
+    handlers_.insert(QStringLiteral("N_BackupData"), [backupRestore] { backupRestore([](BackupRestore &t) { t.backup(); }); });
+    handlers_.insert(QStringLiteral("N_ReBackData"), [backupRestore] { backupRestore([](BackupRestore &t) { t.restore(); }); });
+    handlers_.insert(QStringLiteral("N_CompactData"), [backupRestore] { backupRestore([](BackupRestore &t) { t.compact(); }); });
     // The overdue lists are opened from the menu in mode 1 once they exist.
     for (const QString &name : {QStringLiteral("N_BookOut"), QStringLiteral("N_MagazineOut")}) {
         handlers_.insert(name, [this, name] {

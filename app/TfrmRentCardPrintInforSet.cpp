@@ -1,0 +1,90 @@
+#include "TfrmRentCardPrintInforSet.h"
+
+#include "Database.h"
+#include "Globals.h"
+#include "MessageSink.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmRentCardPrintInforSet::TfrmRentCardPrintInforSet(const Database &db, QWidget *parent)
+    : QDialog(parent), screens_(db)
+{
+    setObjectName(QStringLiteral("frmRentCardPrintInforSet"));
+    setWindowTitle(QStringLiteral("借书证打印相关信息设置"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto *group = new QGroupBox(QStringLiteral("借书证相关内容"), this);
+    group->setObjectName(QStringLiteral("CardGroup"));
+    TitleEdit = new QLineEdit(group);
+    TitleEdit->setObjectName(QStringLiteral("TitleEdit"));
+    TitleEdit->setMaxLength(255);
+    BackInforEdit = new QPlainTextEdit(group);
+    BackInforEdit->setObjectName(QStringLiteral("BackInforEdit"));
+    BackInforEdit->setMinimumSize(380, 220);
+    auto *form = new QFormLayout(group);
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(10);
+    form->addRow(QStringLiteral("借书证标题："), TitleEdit);
+    form->addRow(QStringLiteral("借书证背面信息："), BackInforEdit);
+
+    RzBitBtn1 = new QPushButton(QStringLiteral("保存退出(&S)"), this);
+    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
+    RzBitBtn2 = new QPushButton(QStringLiteral("取消退出(&Q)"), this);
+    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
+    for (QPushButton *b : {RzBitBtn1, RzBitBtn2}) {
+        b->setMinimumSize(110, 30);
+        b->setAutoDefault(false);
+    }
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmRentCardPrintInforSet::RzBitBtn1Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &TfrmRentCardPrintInforSet::RzBitBtn2Click);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(RzBitBtn1);
+    buttons->addWidget(RzBitBtn2);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(12, 12, 12, 12);
+    root->setSpacing(12);
+    root->addWidget(group, 1);
+    root->addLayout(buttons);
+
+    FormShow();
+}
+
+void TfrmRentCardPrintInforSet::open(QWidget *parent)
+{
+    if (!G().db) {
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        return;
+    }
+    // Freed when it closes, however it was closed.
+    TfrmRentCardPrintInforSet screen(*G().db, parent);
+    screen.exec();
+}
+
+void TfrmRentCardPrintInforSet::FormShow()
+{
+    TSysParameter p;
+    bool created = false;
+    opened_ = screens_.open(SysParameterScreens::Screen::Card, &p, &created);
+    RzBitBtn1->setEnabled(opened_);
+    // A row made just now shows empty fields.
+    if (!opened_ || created) return;
+    TitleEdit->setText(p.CardTitle);
+    BackInforEdit->setPlainText(p.CardBackInfor);
+}
+
+void TfrmRentCardPrintInforSet::RzBitBtn1Click()
+{
+    if (opened_) screens_.saveCard(TitleEdit->text(), BackInforEdit->toPlainText(), G());
+    close();
+}
+
+void TfrmRentCardPrintInforSet::RzBitBtn2Click() { close(); }
