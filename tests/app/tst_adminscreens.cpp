@@ -1,4 +1,3 @@
-#include "BaseDatabase.h"
 #include "Commands.h"
 #include "Database.h"
 #include "Desktop.h"
@@ -6,8 +5,8 @@
 #include "MessageSink.h"
 #include "Password.h"
 #include "Permissions.h"
-#include "SchemaUpgrade.h"
 #include "TIniIo.h"
+#include "CurrentDb.h"
 #include "TestDb.h"
 #include "TfrmChangePas.h"
 #include "TfrmClearData.h"
@@ -58,27 +57,20 @@ void typeText(QWidget *edit, const QString &text)
 
 // A current database, a set.ini, G() on both, and a scripted sink and desktop.
 struct Fixture {
-    TestDb test{currentEngine()};
-    TIniIo ini;
+    CurrentDb current;
+    TIniIo &ini = current.ini();
     ScriptedMessageSink sink;
     ScopedMessageSink scoped{&sink};
     ScriptedDesktop desktop;
 
-    Fixture()
+    Fixture() : current(currentEngine(), "[KP]\nISFIRSTRUN=0\nDATAOBJECT=ACCESS\n[SYSPARAMETER]\nBACKUPONEXIT=0\nBACKUPPATH=\n[UPDATE]\n")
     {
-        QFile f(test.folder() + QStringLiteral("/set.ini"));
-        f.open(QIODevice::WriteOnly);
-        f.write("[KP]\nISFIRSTRUN=0\nDATAOBJECT=ACCESS\n[SYSPARAMETER]\nBACKUPONEXIT=0\nBACKUPPATH=\n[UPDATE]\n");
-        f.close();
-        ini.setIniFilePath(f.fileName());
-        BaseDatabase::createBaseTables(db());
-        UpgradeSchema(db(), ini);
         G() = Globals();
         G().db = &db();
         G().ini = &ini;
-        G().AppDir = test.folder() + QLatin1Char('/');
-        G().IniPath = f.fileName();
-        G().BackupPath = test.folder();
+        G().AppDir = current.folder() + QLatin1Char('/');
+        G().IniPath = current.iniPath();
+        G().BackupPath = current.folder();
         G().OperatorName = QStringLiteral("超级用户");
         G().OperatorPassword = QStringLiteral("62938");
         Desktop::setCurrent(&desktop);
@@ -88,7 +80,7 @@ struct Fixture {
         Desktop::setCurrent(nullptr);
         G() = Globals();
     }
-    Database &db() { return test.db(); }
+    Database &db() { return current.db(); }
 };
 
 // Closes the next modal screen once it is up and hands back its caption and class.
@@ -357,7 +349,7 @@ void tst_adminscreens::parameterScreen()
     QVERIFY(!path->isEnabled());
     check->click();
     QVERIFY(path->isEnabled());
-    const QString chosen = f.test.folder() + QStringLiteral("/备份");
+    const QString chosen = f.current.folder() + QStringLiteral("/备份");
     QVERIFY(QDir().mkpath(chosen));
     f.desktop.nextFolder = chosen;
     child<QToolButton>(&s, "BackupPathButton")->click();
@@ -483,11 +475,11 @@ void tst_adminscreens::mainWindowOpensTheScreens()
 
     // Backup, restore and compaction are wired: a backup is written where the dialog said, a
     // cancelled restore does nothing, compaction reports its result.
-    const QString target = f.test.folder() + QStringLiteral("/menu-backup");
+    const QString target = f.current.folder() + QStringLiteral("/menu-backup");
     f.desktop.nextFile = target;
     f.sink.clear();
     w.menuItem(QStringLiteral("N_BackupData"))->trigger();
-    const QStringList written = QDir(f.test.folder()).entryList({QStringLiteral("menu-backup*")}, QDir::Files);
+    const QStringList written = QDir(f.current.folder()).entryList({QStringLiteral("menu-backup*")}, QDir::Files);
     QVERIFY2(written.size() == 1, qPrintable(f.sink.texts().join('|')));
     QVERIFY(f.sink.texts().contains(QStringLiteral("备份成功！")));
     f.desktop.nextFile.clear();

@@ -1,4 +1,3 @@
-#include "BaseDatabase.h"
 #include "DataClearing.h"
 #include "Database.h"
 #include "Desktop.h"
@@ -6,8 +5,8 @@
 #include "MessageSink.h"
 #include "Password.h"
 #include "Permissions.h"
-#include "SchemaUpgrade.h"
 #include "TIniIo.h"
+#include "CurrentDb.h"
 #include "TestDb.h"
 #include "TfrmClearData.h"
 
@@ -23,26 +22,19 @@ namespace {
 
 // A current database, a set.ini, and G() on both.
 struct Fixture {
-    TestDb test{currentEngine()};
-    TIniIo ini;
+    CurrentDb current;
+    TIniIo &ini = current.ini();
     ScriptedMessageSink sink;
     ScopedMessageSink scoped{&sink};
 
-    Fixture()
+    Fixture() : current(currentEngine(), "[KP]\nISFIRSTRUN=0\n[SYSPARAMETER]\nBACKUPONEXIT=0\n[UPDATE]\n")
     {
-        QFile f(test.folder() + QStringLiteral("/set.ini"));
-        f.open(QIODevice::WriteOnly);
-        f.write("[KP]\nISFIRSTRUN=0\n[SYSPARAMETER]\nBACKUPONEXIT=0\n[UPDATE]\n");
-        f.close();
-        ini.setIniFilePath(f.fileName());
-        BaseDatabase::createBaseTables(db());
-        UpgradeSchema(db(), ini);
         G() = Globals();
         G().db = &db();
         G().ini = &ini;
     }
     ~Fixture() { G() = Globals(); }
-    Database &db() { return test.db(); }
+    Database &db() { return current.db(); }
     int count(const QString &table, const QString &where = {})
     {
         return db().scalar(QStringLiteral("select count(*) from %1%2").arg(table, where.isEmpty() ? QString() : QStringLiteral(" where ") + where)).toInt();
@@ -288,7 +280,7 @@ void tst_dataclearing::initialiseCommandAsksThenRestarts()
     QCOMPARE(f.sink.texts(), (QStringList{DataClearing::initialiseQuestion(), QStringLiteral("数据初始化完毕,系统将重新启动!")}));
     QCOMPARE(desktop.restarts, 1);
     QVERIFY(!f.db().isOpen());
-    auto again = f.test.openAnother(QStringLiteral("after-restart"));
+    auto again = f.current.test().openAnother(QStringLiteral("after-restart"));
     QCOMPARE(again->scalar(QStringLiteral("select count(*) from 图书借阅信息")).toInt(), 0);
     QCOMPARE(again->scalar(QStringLiteral("select 用户名 from 用户管理")).toString(), QStringLiteral("超级用户"));
     Desktop::setCurrent(nullptr);

@@ -1,11 +1,10 @@
-#include "BaseDatabase.h"
 #include "Database.h"
 #include "Globals.h"
 #include "MessageSink.h"
 #include "Pager.h"
-#include "SchemaUpgrade.h"
 #include "SysParameterScreens.h"
 #include "TIniIo.h"
+#include "CurrentDb.h"
 #include "TestDb.h"
 
 #include <QDir>
@@ -21,27 +20,21 @@ const QString kSaved = QStringLiteral("数据保存成功！");
 
 // A current database without a SysParameter row, a set.ini, and G() on both.
 struct Fixture {
-    TestDb test{currentEngine()};
-    TIniIo ini;
+    CurrentDb current;
+    TIniIo &ini = current.ini();
     ScriptedMessageSink sink;
     ScopedMessageSink scoped{&sink};
 
     explicit Fixture(const QByteArray &iniText = "[KP]\nISFIRSTRUN=0\n[SYSPARAMETER]\nBACKUPONEXIT=0\nBACKUPPATH=\n[UPDATE]\n")
+        : current(currentEngine(), iniText)
     {
-        QFile f(test.folder() + QStringLiteral("/set.ini"));
-        f.open(QIODevice::WriteOnly);
-        f.write(iniText);
-        f.close();
-        ini.setIniFilePath(f.fileName());
-        BaseDatabase::createBaseTables(db());
-        UpgradeSchema(db(), ini);
         G() = Globals();
         G().db = &db();
         G().ini = &ini;
-        G().BackupPath = test.folder();
+        G().BackupPath = current.folder();
     }
     ~Fixture() { G() = Globals(); }
-    Database &db() { return test.db(); }
+    Database &db() { return current.db(); }
     int rows() { return db().scalar(QStringLiteral("select count(*) from SysParameter")).toInt(); }
     bool isNull(const char *column)
     {
@@ -219,7 +212,7 @@ void tst_sysparameterscreens::backupPathRules()
     QFETCH(QString, iniPath);
     QFETCH(bool, iniOnExit);
     Fixture f("[KP]\nISFIRSTRUN=0\n[SYSPARAMETER]\nBACKUPONEXIT=0\nBACKUPPATH=old\n[UPDATE]\n");
-    const QString dir = f.test.folder() + QStringLiteral("/备份 it's");
+    const QString dir = f.current.folder() + QStringLiteral("/备份 it's");
     QVERIFY(QDir().mkpath(dir));
     path.replace(QStringLiteral("<dir>"), dir);
     message.replace(QStringLiteral("<dir>"), dir);

@@ -1,11 +1,10 @@
-#include "BaseDatabase.h"
 #include "Database.h"
 #include "Globals.h"
 #include "MessageSink.h"
 #include "Password.h"
 #include "Permissions.h"
-#include "SchemaUpgrade.h"
 #include "TIniIo.h"
+#include "CurrentDb.h"
 #include "TestDb.h"
 #include "UserAccounts.h"
 
@@ -18,26 +17,19 @@ const QString kTaken = QStringLiteral("当前输入的用户名已存在，请�
 
 // A current database (base tables plus the upgrade) holding 超级用户, and G() on it.
 struct Fixture {
-    TestDb test{currentEngine()};
-    TIniIo ini;
+    CurrentDb current;
+    TIniIo &ini = current.ini();
     ScriptedMessageSink sink;
     ScopedMessageSink scoped{&sink};
 
-    Fixture()
+    Fixture() : current(currentEngine(), "[KP]\nISFIRSTRUN=0\n[SYSPARAMETER]\nBACKUPONEXIT=0\n[UPDATE]\n")
     {
-        QFile f(test.folder() + QStringLiteral("/set.ini"));
-        f.open(QIODevice::WriteOnly);
-        f.write("[KP]\nISFIRSTRUN=0\n[SYSPARAMETER]\nBACKUPONEXIT=0\n[UPDATE]\n");
-        f.close();
-        ini.setIniFilePath(f.fileName());
-        BaseDatabase::createBaseTables(db());
-        UpgradeSchema(db(), ini);
         G() = Globals();
         G().db = &db();
         G().ini = &ini;
     }
     ~Fixture() { G() = Globals(); }
-    Database &db() { return test.db(); }
+    Database &db() { return current.db(); }
     int userCount() { return db().scalar(QStringLiteral("select count(*) from 用户管理")).toInt(); }
     QString storedPassword(const QString &name)
     {
