@@ -1,4 +1,5 @@
 #include "TfrmMain.h"
+#include "SubsystemCommands.h"
 
 #include "BackupOnExit.h"
 #include "BackupRestore.h"
@@ -524,6 +525,8 @@ void TfrmMain::wireCommands()
                 MessageSink::current().notify(Commands::NotAvailableText(menuItem(name)->text()), QStringLiteral("infor"));
         });
     }
+    wireReaderCommands(*this);
+    wireCirculationCommands(*this);
 }
 
 // ---------------------------------------------------------------- commands and permissions
