@@ -50,20 +50,20 @@ int runPagingBench(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream log(stderr);
-    SampleSpec spec;
+    SampleOptions definition;
     int repeat = 30;
     int pageSize = 100;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args.at(i);
         const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
         bool ok = true;
-        if (a == QLatin1String("--engine")) { spec.engine = next; ++i; }
-        else if (a == QLatin1String("--copies")) { spec.copies = next.toLongLong(&ok); ++i; }
-        else if (a == QLatin1String("--data")) { spec.dataDir = next; ++i; }
+        if (a == QLatin1String("--engine")) { definition.engine = next; ++i; }
+        else if (a == QLatin1String("--copies")) { definition.copies = next.toLongLong(&ok); ++i; }
+        else if (a == QLatin1String("--data")) { definition.dataDir = next; ++i; }
         else if (a == QLatin1String("--repeat")) { repeat = next.toInt(&ok); ++i; }
         else if (a == QLatin1String("--page-size")) { pageSize = next.toInt(&ok); ++i; }
         else ok = false;
-        if (!ok || spec.copies < 1 || repeat < 1) {
+        if (!ok || definition.copies < 1 || repeat < 1) {
             log << "quillory-bench paging: bad argument " << a << "\n"
                 << "usage: quillory-bench paging [--engine sqlite|postgres] [--copies N] [--data DIR] [--repeat R]"
                    " [--page-size P]\n";
@@ -78,12 +78,12 @@ int runPagingBench(const QStringList &args)
     QElapsedTimer setup;
     setup.start();
     QString error;
-    std::unique_ptr<Database> db = openSampleLibrary(spec, log, &error);
+    std::unique_ptr<Database> db = openSampleLibrary(definition, log, &error);
     if (!db) {
         log << "quillory-bench paging: " << error << "\n";
         return 1;
     }
-    out << "# paging engine=" << spec.engine << " copies=" << spec.copies << " loans=" << sampleLoanCount(spec.copies)
+    out << "# paging engine=" << definition.engine << " copies=" << definition.copies << " loans=" << sampleLoanCount(definition.copies)
         << " page_size=" << pageSize << " repeat=" << repeat << " setup_s=" << QString::number(setup.elapsed() / 1000.0, 'f', 1)
         << "\n";
     out.flush();

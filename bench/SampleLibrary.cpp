@@ -276,12 +276,12 @@ DbConfig postgresConfig(const QString &database)
 
 qint64 sampleLoanCount(qint64 copies) { return copies; }
 
-std::unique_ptr<Database> openSampleLibrary(const SampleSpec &spec, QTextStream &log, QString *error)
+std::unique_ptr<Database> openSampleLibrary(const SampleOptions &definition, QTextStream &log, QString *error)
 {
     auto db = std::make_unique<Database>(QStringLiteral("bench"));
     try {
-        if (spec.engine == QLatin1String("sqlite")) {
-            QString dir = spec.dataDir;
+        if (definition.engine == QLatin1String("sqlite")) {
+            QString dir = definition.dataDir;
             if (dir.isEmpty())
                 dir = QDir(qEnvironmentVariable("TMPDIR", QDir::tempPath())).filePath(QStringLiteral("quillory-bench"));
             if (!QDir().mkpath(dir)) {
@@ -290,8 +290,8 @@ std::unique_ptr<Database> openSampleLibrary(const SampleSpec &spec, QTextStream 
             }
             DbConfig c;
             c.kind = TDBObject::pSQLite;
-            c.sqlitePath = QDir(dir).filePath(QStringLiteral("paging-%1.db").arg(spec.copies));
-            if (QFile::exists(c.sqlitePath) && db->open(c) && hasSize(*db, spec.copies)) {
+            c.sqlitePath = QDir(dir).filePath(QStringLiteral("paging-%1.db").arg(definition.copies));
+            if (QFile::exists(c.sqlitePath) && db->open(c) && hasSize(*db, definition.copies)) {
                 log << "# reusing " << c.sqlitePath << "\n";
                 log.flush();
                 return db;
@@ -311,14 +311,14 @@ std::unique_ptr<Database> openSampleLibrary(const SampleSpec &spec, QTextStream 
             log << "# generating " << c.sqlitePath << "\n";
             db->run(QStringLiteral("PRAGMA synchronous=OFF"));
             db->run(QStringLiteral("PRAGMA cache_size=-200000"));
-            generate(*db, spec.copies, log);
+            generate(*db, definition.copies, log);
             db->run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
             db->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
             return db;
         }
 
-        if (spec.engine != QLatin1String("postgres")) {
-            *error = QStringLiteral("unknown engine %1 (sqlite or postgres)").arg(spec.engine);
+        if (definition.engine != QLatin1String("postgres")) {
+            *error = QStringLiteral("unknown engine %1 (sqlite or postgres)").arg(definition.engine);
             return nullptr;
         }
         const QString name = QStringLiteral("quillory_bench");
@@ -335,13 +335,13 @@ std::unique_ptr<Database> openSampleLibrary(const SampleSpec &spec, QTextStream 
             *error = db->lastError();
             return nullptr;
         }
-        if (hasSize(*db, spec.copies)) {
+        if (hasSize(*db, definition.copies)) {
             log << "# reusing database " << name << "\n";
             return db;
         }
         log << "# generating database " << name << "\n";
         for (const QString &t : db->tables()) db->exec(QStringLiteral("drop table if exists %1 cascade").arg(t));
-        generate(*db, spec.copies, log);
+        generate(*db, definition.copies, log);
         return db;
     } catch (const DbError &e) {
         *error = e.message();

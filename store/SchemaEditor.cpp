@@ -1,17 +1,17 @@
 #include "SchemaEditor.h"
 #include "Database.h"
-#include "SchemaSpec.h"
+#include "SchemaDefinition.h"
 
 #include <QStringList>
 
 namespace SchemaEditor {
 
-bool addMissingColumns(const Database &db, const QString &table, const QString &spec)
+bool addMissingColumns(const Database &db, const QString &table, const QString &definition)
 {
     const QString name = table.trimmed();
     const QStringList existing = db.columns(name);
     bool added = false;
-    for (const SchemaColumn &c : SchemaSpec::parse(spec)) {
+    for (const SchemaColumn &c : SchemaDefinition::parse(definition)) {
         if (existing.contains(c.name, Qt::CaseInsensitive)) continue;
         db.exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(name, c.name, db.dialect().columnType(c.type)));
         added = true;
@@ -19,9 +19,9 @@ bool addMissingColumns(const Database &db, const QString &table, const QString &
     return added;
 }
 
-QString createTableSql(const Database &db, const QString &table, const QString &spec)
+QString createTableSql(const Database &db, const QString &table, const QString &definition)
 {
-    const QList<SchemaColumn> cols = SchemaSpec::parse(spec);
+    const QList<SchemaColumn> cols = SchemaDefinition::parse(definition);
     QStringList parts;
     for (int i = 0; i < cols.size(); ++i) {
         QString type = db.dialect().columnType(cols[i].type);
@@ -33,10 +33,10 @@ QString createTableSql(const Database &db, const QString &table, const QString &
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.trimmed(), parts.join(','));
 }
 
-bool createTableIfMissing(const Database &db, const QString &table, const QString &spec)
+bool createTableIfMissing(const Database &db, const QString &table, const QString &definition)
 {
     if (db.hasTable(table)) return false;
-    db.exec(createTableSql(db, table, spec));
+    db.exec(createTableSql(db, table, definition));
     return true;
 }
 

@@ -2,7 +2,7 @@
 #include "Database.h"
 #include "Isbn.h"
 #include "SchemaEditor.h"
-#include "SchemaSpec.h"
+#include "SchemaDefinition.h"
 #include "TIniIo.h"
 
 #include <QList>
@@ -17,20 +17,20 @@ using IdValue = QPair<qint64, QString>;
 constexpr int kPage = 5000;    // rows read per page of a back-fill
 constexpr int kChunk = 500;    // rows written per update statement
 
-// Adds the missing columns of spec; returns how many ALTER statements that took.
-int addColumns(const Database &db, const QString &table, const QString &spec)
+// Adds the missing columns of definition; returns how many ALTER statements that took.
+int addColumns(const Database &db, const QString &table, const QString &definition)
 {
     const QStringList existing = db.columns(table);
     int missing = 0;
-    for (const SchemaColumn &c : SchemaSpec::parse(spec))
+    for (const SchemaColumn &c : SchemaDefinition::parse(definition))
         if (!existing.contains(c.name, Qt::CaseInsensitive)) ++missing;
-    if (missing > 0) SchemaEditor::addMissingColumns(db, table, spec);
+    if (missing > 0) SchemaEditor::addMissingColumns(db, table, definition);
     return missing;
 }
 
-int createTable(const Database &db, const QString &table, const QString &spec)
+int createTable(const Database &db, const QString &table, const QString &definition)
 {
-    return SchemaEditor::createTableIfMissing(db, table, spec) ? 1 : 0;
+    return SchemaEditor::createTableIfMissing(db, table, definition) ? 1 : 0;
 }
 
 // Writes each row's new ISBN, many rows per statement, all values bound.

@@ -146,16 +146,16 @@ void TBast::FillChoiceList(QComboBox *box, const QString &table, const QString &
     replaceItems(box, items);
 }
 
-bool TBast::AddMissingColumns(const QString &table, const QString &spec) const
+bool TBast::AddMissingColumns(const QString &table, const QString &definition) const
 {
     if (!requireConnection())
         return false;
-    return SchemaEditor::addMissingColumns(*db_, table, spec);
+    return SchemaEditor::addMissingColumns(*db_, table, definition);
 }
 
-void TBast::CreateTableIfMissing(const QString &table, const QString &spec) const
+void TBast::CreateTableIfMissing(const QString &table, const QString &definition) const
 {
     if (!requireConnection())
         return;
-    SchemaEditor::createTableIfMissing(*db_, table, spec);
+    SchemaEditor::createTableIfMissing(*db_, table, definition);
 }

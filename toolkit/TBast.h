@@ -59,8 +59,8 @@ public:
 
     // Schema edits in the schema language (see SchemaEditor). Without a connection they say
     // "没有找到数据源！" and do nothing.
-    bool AddMissingColumns(const QString &table, const QString &spec) const;
-    void CreateTableIfMissing(const QString &table, const QString &spec) const;
+    bool AddMissingColumns(const QString &table, const QString &definition) const;
+    void CreateTableIfMissing(const QString &table, const QString &definition) const;
 
     // ---- Widget helpers (no database needed; static so screens may call TBast::X directly) ----
 

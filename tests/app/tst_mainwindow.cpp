@@ -75,10 +75,10 @@ struct Fixture {
 
     Fixture()
     {
-        QString spec = QStringLiteral("ID*int identity(1,1)|用户名*nvarchar(50) NULL|密码*nvarchar(200) NULL");
+        QString definition = QStringLiteral("ID*int identity(1,1)|用户名*nvarchar(50) NULL|密码*nvarchar(200) NULL");
         for (const PermissionFunction &f : PermissionFunctions())
-            spec += QStringLiteral("|%1*bit NULL").arg(f.column);
-        SchemaEditor::createTableIfMissing(db(), QStringLiteral("用户管理"), spec);
+            definition += QStringLiteral("|%1*bit NULL").arg(f.column);
+        SchemaEditor::createTableIfMissing(db(), QStringLiteral("用户管理"), definition);
 
         QFile file(dir.filePath(QStringLiteral("set.ini")));
         file.open(QIODevice::WriteOnly);

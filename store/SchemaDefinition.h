@@ -10,6 +10,6 @@ struct SchemaColumn {
     QString type;
 };
 
-namespace SchemaSpec {
-QList<SchemaColumn> parse(const QString &spec);
+namespace SchemaDefinition {
+QList<SchemaColumn> parse(const QString &definition);
 }

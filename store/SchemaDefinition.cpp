@@ -1,13 +1,13 @@
-#include "SchemaSpec.h"
+#include "SchemaDefinition.h"
 
 #include <QStringList>
 
-namespace SchemaSpec {
+namespace SchemaDefinition {
 
-QList<SchemaColumn> parse(const QString &spec)
+QList<SchemaColumn> parse(const QString &definition)
 {
     QList<SchemaColumn> columns;
-    for (const QString &raw : spec.split('|')) {
+    for (const QString &raw : definition.split('|')) {
         const QString item = raw.trimmed();
         if (item.isEmpty()) continue;
         const qsizetype star = item.indexOf('*');
