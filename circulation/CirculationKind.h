@@ -19,6 +19,18 @@ struct CirculationKind {
     QString noun;             // 图书 | 期刊                  (in messages)
     QString isbnCaption;      // 标准ISBN | 标准ISSN          (标准ISBN holds both)
 
+    // The lending desk.
+    QString altIsbnColumn;        // ISBN | ISSN: the second, normalised form of the standard number
+    bool altIsbnPrefix = false;   // periodicals: that form matches when it begins with the input's
+                                  // first 10 characters; books: only when equal to the input
+    QString deskCaption;          // 借阅图书 | 借阅期刊
+    QString searchCaption;        // caption of the group of the three copy inputs
+    QString readerNotFound;       // the warning for a reader number that finds no reader
+    QString alreadyLent;          // 本书已借出！ | 本期刊已借出！
+    bool hasCardReader = false;   // the periodical desk offers 读卡【F2】
+
+    bool isMagazine() const { return !issueColumn.isEmpty(); }
+
     static const CirculationKind &books();
     static const CirculationKind &magazines();
 };

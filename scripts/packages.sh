@@ -10,4 +10,4 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y \
   libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n qt6-qpa-plugins libgl-dev \
   libsqlite3-dev sqlite3 postgresql postgresql-client \
   xvfb xauth fonts-noto-cjk fonts-wqy-zenhei \
-  libxlsxwriter-dev poppler-utils unzip
+  libxlsxwriter-dev poppler-utils unzip libzint-dev zbar-tools

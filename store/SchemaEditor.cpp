@@ -33,6 +33,18 @@ QString createTableSql(const Database &db, const QString &table, const QString &
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.trimmed(), parts.join(','));
 }
 
+bool createIndexIfMissing(const Database &db, const QString &table, const QString &column)
+{
+    // PostgreSQL keeps an unquoted name folded to lower case.
+    const QString name = QStringLiteral("ix_%1_%2").arg(table.trimmed(), column.trimmed());
+    const bool exists = db.kind() == TDBObject::pPostgres
+        ? db.exists(QStringLiteral("select 1 from pg_indexes where schemaname=current_schema() and indexname=?"), {name.toLower()})
+        : db.exists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"), {name});
+    if (exists) return false;
+    db.exec(QStringLiteral("create index %1 on %2 (%3)").arg(name, table.trimmed(), column.trimmed()));
+    return true;
+}
+
 bool createTableIfMissing(const Database &db, const QString &table, const QString &definition)
 {
     if (db.hasTable(table)) return false;

@@ -154,5 +154,14 @@ int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
     ddl += addColumns(db, "图书资料", "阅读主题*nvarchar(50) NULL|适读年龄*nvarchar(50) NULL");
     ddl += createTable(db, "阅读主题", "id*int identity(1,1)|主题*nvarchar(50) NULL");
     ddl += createTable(db, "适读年龄", "id*int identity(1,1)|年龄值*nvarchar(50) NULL");
+
+    // Indexes for the lookups the desks make on the tables above, so that a desk answers at
+    // once however long these tables grow. Each is created only when missing.
+    const char *const indexes[][2] = {
+        {"预定记录", "读者编号"}, {"包租充值", "读者编号"}, {"图书资料", "ISBN"}, {"期刊资料", "ISSN"},
+        {"图书续借记录", "图书编号"}, {"期刊续借记录", "期刊编号"},
+    };
+    for (const auto &ix : indexes)
+        ddl += SchemaEditor::createIndexIfMissing(db, QString::fromUtf8(ix[0]), QString::fromUtf8(ix[1])) ? 1 : 0;
     return ddl;
 }

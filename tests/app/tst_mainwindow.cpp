@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -297,7 +298,7 @@ private slots:
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("F1") << "F1" << text("「图书借阅」功能尚未提供，将在后续版本中开放。");
+        QTest::newRow("F7") << "F7" << text("「新增图书」功能尚未提供，将在后续版本中开放。");
         QTest::newRow("tool button") << "TB_MoneyCount" << text("「资金数据统计分析」功能尚未提供，将在后续版本中开放。");
         QTest::newRow("menu, ungated") << "N17" << text("「制作条码」功能尚未提供，将在后续版本中开放。");
         QTest::newRow("overdue list") << "N_BookOut" << text("「图书到期未还数据」功能尚未提供，将在后续版本中开放。");
@@ -309,14 +310,42 @@ private slots:
         Fixture fx;
         fx.addUser(text("张三"));
         auto w = showMain(text("张三"));
-        if (route == QLatin1String("F1"))
-            QTest::keyClick(w.get(), Qt::Key_F1);
+        if (route == QLatin1String("F7"))
+            QTest::keyClick(w.get(), Qt::Key_F7);
         else if (route.startsWith(QLatin1String("TB_")))
             w->findChild<QToolButton *>(route)->click();
         else
             w->menuItem(route)->trigger();
         QCOMPARE(sink.texts(), QStringList{expected});
         QCOMPARE(sink.log.last().kind, QStringLiteral("infor"));
+    }
+
+    // The circulation desks open from their function keys.
+    void functionKeysOpenDesks_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("desk");
+        QTest::newRow("F1") << int(Qt::Key_F1) << "TfrmRentBook";
+        QTest::newRow("F3") << int(Qt::Key_F3) << "TfrmBackBook";
+        QTest::newRow("F5") << int(Qt::Key_F5) << "TfrmReletMagazine";
+        QTest::newRow("F10") << int(Qt::Key_F10) << "TfrmActiveFixedRent";
+    }
+    void functionKeysOpenDesks()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, desk);
+        Fixture fx;
+        fx.addUser(text("张三"));
+        auto w = showMain(text("张三"));
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        QTest::keyClick(w.get(), Qt::Key(key));
+        QCOMPARE(opened, desk);
     }
 
     void closeAsks()

@@ -1,0 +1,221 @@
+#include "CardOperations.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "MessageSink.h"
+#include "SqlDate.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kNormal = QStringLiteral("正常");
+const QString kLost = QStringLiteral("挂失");
+const QString kCancelled = QStringLiteral("注销");
+
+QString trimmedText(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+
+// A like pattern that finds text anywhere, with the pattern characters in text taken literally
+// (used with "escape '!'").
+QString containsPattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString cardStateText(const QString &number, const QString &state, const QString &tail)
+{
+    return QStringLiteral("当前编号为[") + number + QStringLiteral("]的读者的借书证处于[") + state
+           + QStringLiteral("]状态，") + tail;
+}
+
+} // namespace
+
+CardOperations::CardOperations(const Database &db, Desk desk, const QString &operatorName, const Clock &clock,
+                               MessageSink &sink)
+    : db_(db), desk_(desk), operator_(operatorName), clock_(clock), sink_(sink)
+{
+}
+
+void CardOperations::warn(const QString &text) const { sink_.notify(text, QStringLiteral("warn")); }
+
+QString CardOperations::operationWord(Operation operation)
+{
+    switch (operation) {
+    case Operation::ReportLoss: return QStringLiteral("挂失");
+    case Operation::RevokeLoss: return QStringLiteral("解除挂失");
+    default: return QString();
+    }
+}
+
+CardOperations::Load CardOperations::loadReader(const QString &input, Lookup by) const
+{
+    try {
+        return findReader(input, by);
+    } catch (const DbError &e) {
+        sink_.notify(e.message(), QStringLiteral("error"));
+        return {Outcome::Failed, {}};
+    }
+}
+
+CardOperations::Load CardOperations::findReader(const QString &input, Lookup by) const
+{
+    Load load;
+    const QString text = input.trimmed();
+    const bool byNumber = by == Lookup::Number;
+    if (text.isEmpty()) {
+        warn(byNumber ? QStringLiteral("请输入读者编号编号！") : QStringLiteral("请输入读者姓名！"));
+        return load;
+    }
+
+    const QString columns = QStringLiteral("select 状态,编号,姓名,性别,类型,照片,押金 from 读者资料 where ");
+    QSqlQuery q = byNumber
+        ? db_.run(columns + QStringLiteral("编号=? order by ID limit 2"), {text})
+        : db_.run(columns + QStringLiteral("姓名 %1 ? escape '!' order by ID limit 2").arg(db_.dialect().like()),
+                  {containsPattern(text)});
+    if (!q.next()) {
+        load.outcome = Outcome::NotFound;
+        warn(byNumber ? QStringLiteral("未检索到拥有此编号的读者信息，请检查读者编号输入是否正确！")
+                      : QStringLiteral("未检索到拥有此姓名的读者信息，请检查读者姓名输入是否正确！"));
+        return load;
+    }
+    CardHolder r;
+    r.state = trimmedText(q.value(0));
+    r.number = trimmedText(q.value(1));
+    r.name = trimmedText(q.value(2));
+    r.sex = trimmedText(q.value(3));
+    r.type = trimmedText(q.value(4));
+    r.photo = q.value(5);
+    r.deposit = Money::fromDb(q.value(6));
+
+    // A part of a name that several readers share shows nobody: the operator must be more exact.
+    if (q.next()) {
+        load.outcome = Outcome::Ambiguous;
+        return load;
+    }
+
+    if (desk_ == Desk::Loss && r.state != kNormal && r.state != kLost) {
+        load.outcome = Outcome::Refused;
+        warn(cardStateText(r.number, r.state, QStringLiteral("不能进行挂失或者解除挂失的操作！")));
+        return load;
+    }
+    if (desk_ == Desk::Cancellation && r.state == kCancelled) {
+        load.outcome = Outcome::Refused;
+        warn(cardStateText(r.number, r.state, QStringLiteral("不能再次进行注销的操作！")));
+        return load;
+    }
+    load.outcome = Outcome::Loaded;
+    load.reader = r;
+    return load;
+}
+
+CardOperations::Operation CardOperations::setOperation(const QString &state, bool lostChecked, bool unLostChecked,
+                                                       bool withMessage) const
+{
+    if (state == kNormal) {
+        if (withMessage && unLostChecked)
+            warn(QStringLiteral("当前读者借书证处于[正常]状态，只能进行挂失操作！"));
+        return Operation::ReportLoss;
+    }
+    if (state == kLost) {
+        if (withMessage && lostChecked)
+            warn(QStringLiteral("当前读者借书证处于[挂失]状态，只能进行解除挂失操作！"));
+        return Operation::RevokeLoss;
+    }
+    return Operation::None;
+}
+
+void CardOperations::explainRefusal(const QString &number, Operation attempted) const
+{
+    const QVariant current = db_.scalar(QStringLiteral("select 状态 from 读者资料 where 编号=?"), {number});
+    if (!current.isValid()) {
+        warn(QStringLiteral("未检索到拥有此编号的读者信息，请检查读者编号输入是否正确！"));
+        return;
+    }
+    const QString state = trimmedText(current);
+    if (desk_ == Desk::Cancellation) {
+        warn(cardStateText(number, state, QStringLiteral("不能再次进行注销的操作！")));
+        return;
+    }
+    // Another desk got there first: say what the card allows now.
+    if (state == kLost || state == kNormal)
+        setOperation(state, attempted == Operation::ReportLoss, attempted == Operation::RevokeLoss, true);
+    else
+        warn(cardStateText(number, state, QStringLiteral("不能进行挂失或者解除挂失的操作！")));
+}
+
+CardOperations::Result CardOperations::changeLossState(const CardHolder &reader, Operation operation,
+                                                       const QDate &date) const
+{
+    if (reader.isEmpty() || operation == Operation::None) {
+        warn(QStringLiteral("请先输入读者编号或者读者姓名，调出读者信息！"));
+        return Result::NoReader;
+    }
+    const QString word = operationWord(operation);
+    if (!sink_.ask(QStringLiteral("是否确定对编号为[") + reader.number + QStringLiteral("]的读者进行借书证") + word
+                       + QStringLiteral("操作？"),
+                   QStringLiteral("ok")))
+        return Result::Declined;
+
+    const QDate day = date.isValid() ? date : clock_.today();
+    const QString from = operation == Operation::ReportLoss ? kNormal : kLost;
+    const QString to = operation == Operation::ReportLoss ? kLost : kNormal;
+    try {
+        Transaction tx(db_);
+        // Only from the state the card was shown in: a second desk doing the same finds nothing.
+        const int changed = db_.exec(QStringLiteral("update 读者资料 set 状态=? where 编号=? and 状态=?"),
+                                     {to, reader.number, from});
+        if (changed < 1) {
+            explainRefusal(reader.number, operation);
+            return Result::Refused;
+        }
+        db_.exec(QStringLiteral("insert into 读者挂失记录 (操作日期,操作方式,读者编号,读者姓名,读者性别,读者类型,操作员) "
+                                "values (?,?,?,?,?,?,?)"),
+                 {SqlDate::bindDate(day), word, reader.number, reader.name, reader.sex, reader.type, operator_});
+        tx.commit();
+    } catch (const DbError &e) {
+        sink_.notify(e.message(), QStringLiteral("error"));
+        return Result::Failed;
+    }
+    sink_.notify(QStringLiteral("借书证") + word + QStringLiteral("操作成功！"), QStringLiteral("infor"));
+    return Result::Done;
+}
+
+CardOperations::Result CardOperations::cancelCard(const CardHolder &reader, Money refund, const QString &remark,
+                                                  const QDate &date) const
+{
+    if (reader.isEmpty()) {
+        warn(QStringLiteral("请先输入读者编号或者读者姓名，调出读者信息！"));
+        return Result::NoReader;
+    }
+    if (!sink_.ask(QStringLiteral("是否确定对编号为[") + reader.number + QStringLiteral("]的读者进行借书证注销操作？"),
+                   QStringLiteral("ok")))
+        return Result::Declined;
+
+    const QDate day = date.isValid() ? date : clock_.today();
+    try {
+        Transaction tx(db_);
+        // Any state but 注销: a card cancelled meanwhile at another desk is not cancelled (and
+        // refunded) twice.
+        const int changed = db_.exec(
+            QStringLiteral("update 读者资料 set 状态=? where 编号=? and coalesce(状态,'')<>?"),
+            {kCancelled, reader.number, kCancelled});
+        if (changed < 1) {
+            explainRefusal(reader.number, Operation::None);
+            return Result::Refused;
+        }
+        db_.exec(QStringLiteral("insert into 读者注销记录 (注销日期,读者编号,读者姓名,读者性别,读者类型,退还押金,备注,操作员) "
+                                "values (?,?,?,?,?,?,?,?)"),
+                 {SqlDate::bindDate(day), reader.number, reader.name, reader.sex, reader.type, refund.toDb(),
+                  remark.trimmed(), operator_});
+        tx.commit();
+    } catch (const DbError &e) {
+        sink_.notify(e.message(), QStringLiteral("error"));
+        return Result::Failed;
+    }
+    sink_.notify(QStringLiteral("借书证注销操作成功！"), QStringLiteral("infor"));
+    return Result::Done;
+}

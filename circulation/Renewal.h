@@ -1,0 +1,55 @@
+#pragma once
+#include "CirculationKind.h"
+#include "OpenLoans.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class Clock;
+class Database;
+
+// The renewal desk of books or periodicals without its widgets: looks up a reader's open loans
+// and renews the ticked ones in one transaction. A renewal moves the due date to today plus the
+// loan period of the loan's reader type, counts one more loan on the reader and writes one row
+// of the renewal log; a copy is renewed at most once a day. Messages go to the current
+// MessageSink; the date comes from the clock.
+class Renewal {
+public:
+    Renewal(const Database &db, const CirculationKind &kind, const Clock &clock);
+
+    const CirculationKind &kind() const { return kind_; }
+    QDate today() const;
+
+    // The look-up of the desk (see OpenLoans::load).
+    DeskLoad LoadLoans(const QString &text, OpenLoans::By by) const;
+    // The copy was renewed today.
+    bool RenewedToday(const QString &copyNumber) const;
+    // The due date a renewal today gives the loan.
+    QDate newDue(const OpenLoan &loan) const;
+    // 可借数量 and 可借天数 of the desk: the first loan's type quota minus the open loans, and its
+    // loan period.
+    static int remainingQuota(const QList<OpenLoan> &loans);
+    static int loanPeriod(const QList<OpenLoan> &loans);
+
+    // The warning shown when a copy renewed today is ticked.
+    QString renewedTodayWarning(const QString &copyCaption) const;
+
+    enum class Outcome {
+        Renewed,        // committed; "…续借操作成功！" was shown
+        NoReader,       // no reader loaded (warning shown)
+        NothingTicked,  // no row ticked (warning shown)
+        Declined,       // the operator answered no
+        Refused,        // a loan was returned or renewed elsewhere meanwhile: nothing written (warning shown)
+        Failed,         // the database refused: nothing written (error shown)
+    };
+    // Renews the ticked loans of the reader. The once-a-day rule is tested again here, after the
+    // loan row is taken, so that two desks or two clicks never renew a copy twice on one day.
+    Outcome RenewTickedCopies(const QString &readerNumber, const QList<OpenLoan> &ticked,
+                              const QString &operatorName) const;
+
+private:
+    const Database &db_;
+    const CirculationKind &kind_;
+    const Clock &clock_;
+};

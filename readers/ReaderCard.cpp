@@ -1,0 +1,397 @@
+#include "ReaderCard.h"
+
+#include "Database.h"
+#include "Globals.h"
+#include "GridPrinter.h"
+#include "MessageSink.h"
+#include "SysParameter.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSqlRecord>
+
+#include <zint.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QColor BandColour(0x23, 0x52, 0x7c);
+const QColor AccentColour(0xd9, 0xa4, 0x41);
+const QColor LabelColour(0x5a, 0x64, 0x6e);
+const QColor TextColour(0x14, 0x18, 0x1c);
+const QColor RuleColour(0xb8, 0xc2, 0xcc);
+const QColor PhotoBack(0xee, 0xf2, 0xf5);
+const QColor Silhouette(0xcf, 0xd8, 0xe0);
+
+// Front of the card, in card units.
+const double BandHeight = 34;
+const double FieldLeft = 16;
+const double ValueLeft = 58;
+const double FieldRight = 222;
+const double FieldTop = 43;
+const double FieldRow = 21;
+const QRectF BarArea(16, 116, 210, 36);
+const QRectF NumberArea(16, 154, 210, 17);
+const QRectF PhotoFrame(234, 46, ReaderCard::PhotoWidth, ReaderCard::PhotoHeight);
+const QRectF PhotoCaption(234, 172, ReaderCard::PhotoWidth, 14);
+// Modules of white kept left and right of the bars (the quiet zones scanners need).
+const int QuietModules = 10;
+// White around a card rendered as a picture.
+const double ImageMargin = 8;
+
+QFont cardFont(int pixels, bool bold = false)
+{
+    QFont f(GridPrinter::fontFamily());
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+QPainterPath cardOutline()
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0.5, 0.5, ReaderCard::SideWidth - 1, ReaderCard::SideHeight - 1), 8, 8);
+    return path;
+}
+
+// Line breaks of the stored text (\r from older installations, \r\n, \n) as \n.
+QString plainLines(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+struct SymbolDeleter {
+    void operator()(zint_symbol *s) const { ZBarcode_Delete(s); }
+};
+
+} // namespace
+
+ReaderCard::ReaderCard(const QString &title, const QString &backText)
+    : title_(title.trimmed().isEmpty() ? QStringLiteral("借书证") : title.trimmed()), back_(plainLines(backText))
+{
+}
+
+ReaderCard ReaderCard::fromParameters(const TSysParameter &param) { return ReaderCard(param.CardTitle, param.CardBackInfor); }
+
+QString ReaderCard::unencodableText(const QString &number)
+{
+    if (number.trimmed().isEmpty()) return QStringLiteral("当前读者没有读者编号，无法生成借书证条码！");
+    return QStringLiteral("读者编号[") + number.trimmed()
+           + QStringLiteral("]中含有条码无法表示的字符(只能使用英文字母、数字和西文符号)，无法打印借书证！");
+}
+
+BarcodeBars ReaderCard::encode(const QString &text, QString *error)
+{
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    if (!symbol) {
+        if (error) *error = QStringLiteral("内存不足");
+        return {};
+    }
+    symbol->symbology = BARCODE_CODE128;
+    // UTF-8 input checked against ISO 8859-1: Chinese characters are refused instead of being
+    // written as raw bytes that no scanner reads back.
+    symbol->input_mode = UNICODE_MODE;
+    symbol->show_hrt = 0;
+    const QByteArray utf8 = text.toUtf8();
+    int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(utf8.constData()), int(utf8.size()));
+    if (rc < ZINT_ERROR) rc = ZBarcode_Buffer_Vector(symbol.get(), 0);
+    if (rc >= ZINT_ERROR || !symbol->vector || symbol->width <= 0) {
+        if (error) *error = QString::fromUtf8(symbol->errtxt);
+        return {};
+    }
+    // Zint's vector output places the bars in units of its own scale; read them back as modules.
+    const double unit = double(symbol->vector->width) / symbol->width;
+    BarcodeBars bars;
+    bars.modules = symbol->width;
+    for (const zint_vector_rect *r = symbol->vector->rectangles; r; r = r->next) {
+        const int first = int(std::lround(r->x / unit));
+        const int width = int(std::lround(r->width / unit));
+        if (width > 0) bars.bars.append({first, width});
+    }
+    std::sort(bars.bars.begin(), bars.bars.end());
+    return bars;
+}
+
+ReaderCardData ReaderCard::fromRecord(const QSqlRecord &record)
+{
+    ReaderCardData d;
+    d.number = record.value(QStringLiteral("编号")).toString().trimmed();
+    d.name = record.value(QStringLiteral("姓名")).toString().trimmed();
+    d.sex = record.value(QStringLiteral("性别")).toString().trimmed();
+    d.type = record.value(QStringLiteral("类型")).toString().trimmed();
+    d.photo = record.value(QStringLiteral("照片")).toByteArray();
+    return d;
+}
+
+std::optional<ReaderCardData> ReaderCard::load(const Database &db, const QString &number)
+{
+    QSqlQuery q = db.run(QStringLiteral("select 编号,姓名,性别,类型,照片 from 读者资料 where 编号=?"), {number.trimmed()});
+    if (!q.next()) return std::nullopt;
+    return fromRecord(q.record());
+}
+
+bool ReaderCard::setReaders(const QList<ReaderCardData> &readers)
+{
+    cards_.clear();
+    QList<Card> cards;
+    for (const ReaderCardData &r : readers) {
+        Card c;
+        c.data = r;
+        c.data.number = r.number.trimmed();
+        c.bars = encode(c.data.number);
+        if (c.bars.isNull()) {
+            MessageSink::current().notify(unencodableText(r.number), QStringLiteral("warn"));
+            return false;
+        }
+        if (!r.photo.isEmpty()) c.photo = QImage::fromData(r.photo);
+        cards.append(c);
+    }
+    cards_ = cards;
+    return true;
+}
+
+void ReaderCard::paint(QPainter &p, int index) const
+{
+    if (index < 0 || index >= cards_.size()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    paintFront(p, cards_.at(index));
+    p.translate(SideWidth + SideGap, 0);
+    paintBack(p);
+    p.restore();
+}
+
+void ReaderCard::paintFront(QPainter &p, const Card &card) const
+{
+    const QPainterPath outline = cardOutline();
+    p.fillPath(outline, Qt::white);
+
+    // The title band with a thin accent line under it.
+    p.save();
+    p.setClipPath(outline);
+    p.fillRect(QRectF(0, 0, SideWidth, BandHeight), BandColour);
+    p.fillRect(QRectF(0, BandHeight, SideWidth, 2), AccentColour);
+    p.restore();
+    p.setFont(cardFont(20, true));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, SideWidth, BandHeight), Qt::AlignCenter, title_);
+
+    // Name, sex and type, each on a ruled line like a form.
+    const QFont labelFont = cardFont(13);
+    const QFont valueFont = cardFont(14, true);
+    const QFontMetricsF valueMetrics(valueFont);
+    const QString labels[] = {QStringLiteral("姓名:"), QStringLiteral("性别:"), QStringLiteral("类型:")};
+    const QString values[] = {card.data.name, card.data.sex, card.data.type};
+    for (int i = 0; i < 3; ++i) {
+        const double top = FieldTop + i * FieldRow;
+        p.setFont(labelFont);
+        p.setPen(LabelColour);
+        p.drawText(QRectF(FieldLeft, top, ValueLeft - FieldLeft, FieldRow - 2), Qt::AlignLeft | Qt::AlignBottom, labels[i]);
+        p.setFont(valueFont);
+        p.setPen(TextColour);
+        const QString value = valueMetrics.elidedText(values[i], Qt::ElideRight, FieldRight - ValueLeft - 4);
+        p.drawText(QRectF(ValueLeft, top, FieldRight - ValueLeft, FieldRow - 2), Qt::AlignLeft | Qt::AlignBottom, value);
+        p.setPen(QPen(RuleColour, 0.8));
+        p.drawLine(QPointF(ValueLeft - 2, top + FieldRow), QPointF(FieldRight, top + FieldRow));
+    }
+
+    // The reader number: bars, and the number itself under them.
+    paintBars(p, card.bars, BarArea);
+    p.setFont(cardFont(13));
+    p.setPen(TextColour);
+    p.drawText(NumberArea, Qt::AlignHCenter | Qt::AlignTop, card.data.number);
+
+    // The photo fills its frame (cut at the sides when its proportions differ); without one a
+    // plain silhouette holds the place.
+    p.save();
+    p.setClipRect(PhotoFrame);
+    p.fillRect(PhotoFrame, PhotoBack);
+    if (!card.photo.isNull()) {
+        const QSizeF fitted = QSizeF(card.photo.size()).scaled(PhotoFrame.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(PhotoFrame.center().x() - fitted.width() / 2, PhotoFrame.center().y() - fitted.height() / 2,
+                            fitted.width(), fitted.height());
+        p.drawImage(target, card.photo);
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Silhouette);
+        const QPointF c = PhotoFrame.center();
+        p.drawEllipse(QPointF(c.x(), c.y() - 16), 19, 21);
+        p.drawRoundedRect(QRectF(c.x() - 36, c.y() + 12, 72, 60), 30, 30);
+    }
+    p.restore();
+    p.setPen(QPen(RuleColour, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(PhotoFrame);
+    p.setFont(cardFont(10));
+    p.setPen(LabelColour);
+    p.drawText(PhotoCaption, Qt::AlignCenter, QStringLiteral("照片"));
+
+    p.setPen(QPen(BandColour, 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(outline);
+}
+
+void ReaderCard::paintBack(QPainter &p) const
+{
+    const QPainterPath outline = cardOutline();
+    p.fillPath(outline, Qt::white);
+    p.save();
+    p.setClipPath(outline);
+    p.fillRect(QRectF(0, 0, SideWidth, 8), BandColour);
+    p.fillRect(QRectF(0, 8, SideWidth, 1.5), AccentColour);
+    p.restore();
+
+    // The largest font (13 units down to 7) with which the whole text fits the side.
+    const QRectF area(18, 16, SideWidth - 36, SideHeight - 26);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    QFont font = cardFont(13);
+    for (int px = 13; px >= 7; --px) {
+        font = cardFont(px);
+        if (QFontMetricsF(font).boundingRect(area, flags, back_).height() <= area.height()) break;
+    }
+    p.setFont(font);
+    p.setPen(TextColour);
+    p.drawText(area, flags, back_);
+
+    p.setPen(QPen(BandColour, 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(outline);
+}
+
+void ReaderCard::paintBars(QPainter &p, const BarcodeBars &bars, const QRectF &area) const
+{
+    if (bars.isNull()) return;
+    // Whole device pixels per module, so every bar keeps its exact width on the device.
+    const QTransform t = p.worldTransform();
+    const QRectF device = t.mapRect(area);
+    const int module = std::max(1, int(std::floor(device.width() / (bars.modules + 2 * QuietModules))));
+    const int left = int(std::lround(device.center().x() - bars.modules * module / 2.0));
+    const int top = int(std::lround(device.top()));
+    const int height = std::max(1, int(std::lround(device.bottom())) - top);
+    p.save();
+    p.resetTransform();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    for (const auto &bar : bars.bars)
+        p.fillRect(QRect(left + bar.first * module, top, bar.second * module, height), Qt::black);
+    p.restore();
+}
+
+QImage ReaderCard::toImage(int index, int dpi) const
+{
+    const double scale = dpi / 96.0;
+    const QSizeF units = cardSize() + QSizeF(2 * ImageMargin, 2 * ImageMargin);
+    QImage image(QSize(int(std::ceil(units.width() * scale)), int(std::ceil(units.height() * scale))), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.scale(scale, scale);
+    p.translate(ImageMargin, ImageMargin);
+    paint(p, index);
+    p.end();
+    return image;
+}
+
+bool ReaderCard::savePng(int index, const QString &path, int dpi) const
+{
+    if (index < 0 || index >= cards_.size()) return false;
+    return toImage(index, dpi).save(path, "PNG");
+}
+
+void ReaderCard::setUp(QPrinter &printer) const
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(8, 8, 8, 8), QPageLayout::Millimeter);
+    printer.setDocName(title_);
+}
+
+namespace {
+struct PageGeometry {
+    double scale = 1;      // device pixels per card unit
+    double left = 0;       // left edge of the cards, device pixels
+    int perPage = 1;
+};
+
+PageGeometry pageGeometry(QPrinter *printer)
+{
+    PageGeometry g;
+    const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
+    // True size (1 unit = 1/96 inch), smaller only when the page is too narrow for it.
+    g.scale = std::min(printer->resolution() / 96.0, page.width() / ReaderCard::cardSize().width());
+    g.left = (page.width() - ReaderCard::cardSize().width() * g.scale) / 2;
+    const double rows = (page.height() / g.scale + ReaderCard::RowGap) / (ReaderCard::SideHeight + ReaderCard::RowGap);
+    g.perPage = std::max(1, int(std::floor(rows)));
+    return g;
+}
+} // namespace
+
+int ReaderCard::cardsPerPage(QPrinter *printer) const { return pageGeometry(printer).perPage; }
+
+int ReaderCard::print(QPrinter *printer) const
+{
+    if (cards_.isEmpty()) return 0;
+    QPainter p;
+    if (!p.begin(printer)) return 0;
+    const PageGeometry g = pageGeometry(printer);
+    int pages = 1;
+    for (int i = 0; i < cards_.size(); ++i) {
+        if (i > 0 && i % g.perPage == 0) {
+            printer->newPage();
+            ++pages;
+        }
+        p.save();
+        p.translate(g.left, (i % g.perPage) * (SideHeight + RowGap) * g.scale);
+        p.scale(g.scale, g.scale);
+        paint(p, i);
+        p.restore();
+    }
+    p.end();
+    return pages;
+}
+
+void ReaderCard::preview(QWidget *parent) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    setUp(printer);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印借书证 - 打印预览"));
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    // The preview asks again whenever the user changes the page set-up; the layout follows.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *target) { print(target); });
+    dialog.exec();
+}
+
+int ReaderCard::printToPdf(const QString &path, QString *error) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    setUp(printer);
+    const int pages = print(&printer);
+    if (pages == 0 && error)
+        *error = cards_.isEmpty() ? QStringLiteral("没有可以打印的借书证")
+                                  : QStringLiteral("无法写入文件\"%1\"").arg(QFileInfo(path).absoluteFilePath());
+    return pages;
+}
+
+bool ReaderCard::PrintReaderCards(QWidget *parent, const QList<ReaderCardData> &readers)
+{
+    ReaderCard card = fromParameters(G().SysParam);
+    if (!card.setReaders(readers)) return false;
+    card.preview(parent);
+    return true;
+}

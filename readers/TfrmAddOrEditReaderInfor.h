@@ -1,0 +1,108 @@
+#pragma once
+#include <QByteArray>
+#include <QDate>
+#include <QDialog>
+#include <QString>
+
+#include "ReaderRecords.h"
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QImage;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class PictureBox;
+
+// The editor of one reader: adds a new reader (empty number) or edits the reader with the given number.
+// The rules and the SQL live in ReaderRecords; this screen only shows and collects the fields.
+class TfrmAddOrEditReaderInfor : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmAddOrEditReaderInfor(QWidget *parent = nullptr, const QString &readerNumber = QString());
+    ~TfrmAddOrEditReaderInfor() override;
+
+    // Shows the editor modally; true when at least one reader was saved.
+    static bool open(QWidget *parent, const QString &readerNumber = QString());
+
+    bool isAddMode() const { return m_addMode; }
+    bool savedAny() const { return m_savedAny; }
+    // The number of the reader last saved (empty before the first save).
+    QString lastSavedNumber() const { return m_lastSaved; }
+    // The photo currently shown, as JPEG bytes (empty when there is none).
+    QByteArray photoBytes() const;
+    // Sets the shown photo from a picture (the camera screen hands its still here).
+    void setPhotoFromImage(const QImage &image);
+
+public slots:
+    void FormShow();
+    void R_NOExit();
+    void R_TypeExit();
+    void R_CreateDayExit();
+    void R_PartChange(int index);
+    void pic_addClick();
+    void pic_delClick();
+    void takephotoClick();
+    void RzBitBtn1Click();
+    void SaveAndContinuClick();
+    void SaveAndCloseClick();
+    void CancelAndCloseClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildUi();
+    void fillLists();
+    void clearFields();
+    void startNewReader();
+    bool loadReader(const QString &number);
+    void applyTypeTerms();
+    ReaderRecord collect() const;
+    void focusField(ReaderRecords::Field field);
+    bool save();
+    Database &db() const;
+
+    bool m_addMode = true;
+    bool m_shownOnce = false;
+    bool m_savedAny = false;
+    bool m_inNumberExit = false;
+    bool m_loadFailed = false;
+    QString m_requestedNumber;
+    QString m_loadedNumber;
+    QString m_lastSaved;
+    ReaderRecord m_record;   // the reader as loaded or last saved (id 0: a new reader)
+    // The type and issue date the card terms on screen belong to: passing through the fields
+    // without changing them keeps terms the user or the package recharge set.
+    QString m_termsType;
+    QDate m_termsDate;
+
+    QGroupBox *m_group = nullptr;
+    QLineEdit *R_NO = nullptr;
+    QLineEdit *R_Name = nullptr;
+    QComboBox *R_sex = nullptr;
+    QComboBox *R_Type = nullptr;
+    QComboBox *R_Part = nullptr;
+    QLineEdit *R_foregift = nullptr;
+    QDateEdit *R_BirthDay = nullptr;
+    QDateEdit *R_CreateDay = nullptr;
+    QLineEdit *R_LimitFlag = nullptr;
+    QDateEdit *R_EndDay = nullptr;
+    QLineEdit *R_Tel = nullptr;
+    QLineEdit *R_Email = nullptr;
+    QLineEdit *R_adr = nullptr;
+    QPlainTextEdit *R_Memo = nullptr;
+    PictureBox *Pic = nullptr;
+    QPushButton *pic_add = nullptr;
+    QPushButton *pic_del = nullptr;
+    QPushButton *takephoto = nullptr;
+    QPushButton *WriteCard = nullptr;
+    QPushButton *SaveAndContinu = nullptr;
+    QPushButton *SaveAndClose = nullptr;
+    QPushButton *CancelAndClose = nullptr;
+    QPushButton *RzBitBtn1 = nullptr;
+};

@@ -1,0 +1,394 @@
+#include "TfrmAddOrEditTypeOfReader.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNo = QStringLiteral("无");
+const QString kYes = QStringLiteral("有");
+
+QSpinBox *makeCount(QWidget *parent, const char *name, const QString &unit, int maximum)
+{
+    auto *s = new QSpinBox(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(0, maximum);
+    s->setSuffix(unit);
+    s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    s->setMinimumWidth(110);
+    return s;
+}
+
+MoneyEdit *makeMoney(QWidget *parent, const char *name, const QString &unit)
+{
+    auto *m = new MoneyEdit(unit, parent);
+    m->setObjectName(QString::fromLatin1(name));
+    m->setMinimumWidth(130);
+    return m;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumSize(120, 32);
+    return b;
+}
+
+// A label and its field in one row of a group's grid.
+void addRow(QGridLayout *grid, int row, int column, const QString &caption, QWidget *field)
+{
+    auto *label = new QLabel(caption, field->parentWidget());
+    label->setBuddy(field);
+    grid->addWidget(label, row, column * 2, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(field, row, column * 2 + 1);
+}
+
+QGridLayout *groupGrid(QGroupBox *group)
+{
+    auto *grid = new QGridLayout(group);
+    grid->setContentsMargins(14, 12, 14, 12);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(10);
+    return grid;
+}
+
+} // namespace
+
+// ---- MoneyEdit ----
+
+MoneyEdit::MoneyEdit(const QString &unit, QWidget *parent) : QLineEdit(parent), unit_(unit)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setMaxLength(24);
+    setValue(Money());
+}
+
+void MoneyEdit::setValue(const Money &m)
+{
+    setText(m.toPlain());
+    if (!hasFocus()) showFormatted();
+}
+
+QString MoneyEdit::amountText() const
+{
+    QString t = text().trimmed();
+    if (!unit_.isEmpty() && t.endsWith(unit_)) t.chop(unit_.size());
+    return t.trimmed();
+}
+
+void MoneyEdit::showFormatted()
+{
+    bool ok = false;
+    const Money m = Money::parse(amountText(), &ok);
+    // Only amounts the display shows exactly are reformatted; anything else stays for saving to
+    // point at.
+    if (ok && m.roundedToCents() == m) setText(m.toDisplay() + unit_);
+}
+
+void MoneyEdit::focusInEvent(QFocusEvent *event)
+{
+    bool ok = false;
+    const Money m = Money::parse(amountText(), &ok);
+    if (ok && m.roundedToCents() == m) setText(m.toPlain());
+    QLineEdit::focusInEvent(event);
+    QTimer::singleShot(0, this, [this] { if (hasFocus()) selectAll(); });
+}
+
+void MoneyEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    showFormatted();
+}
+
+// ---- The editor ----
+
+TfrmAddOrEditTypeOfReader::TfrmAddOrEditTypeOfReader(const Database &db, QWidget *parent)
+    : QDialog(parent), types_(db)
+{
+    setObjectName(QStringLiteral("frmAddOrEditTypeOfReader"));
+    setWindowTitle(QStringLiteral("添加读者类型"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto *basic = new QGroupBox(QStringLiteral("基本信息"), this);
+    basic->setObjectName(QStringLiteral("BasicGroup"));
+    TypeName = new QLineEdit(basic);
+    TypeName->setObjectName(QStringLiteral("TypeName"));
+    TypeName->setMaxLength(ReaderTypes::MaxNameLength);
+    Foregift = makeMoney(basic, "Foregift", QString());
+    auto *basicGrid = groupGrid(basic);
+    addRow(basicGrid, 0, 0, QStringLiteral("类型名称："), TypeName);
+    addRow(basicGrid, 0, 1, QStringLiteral("办证押金："), Foregift);
+    basicGrid->setColumnStretch(1, 3);
+    basicGrid->setColumnStretch(3, 2);
+
+    const QString perDay = QStringLiteral("/天");
+    auto *books = new QGroupBox(QStringLiteral("图书借阅参数"), this);
+    books->setObjectName(QStringLiteral("BookGroup"));
+    BRN_limit = makeCount(books, "BRN_limit", QStringLiteral("本"), ReaderTypes::MaxCount);
+    BRD_limit = makeCount(books, "BRD_limit", QStringLiteral("天"), ReaderTypes::MaxCount);
+    BD_Rent = makeMoney(books, "BD_Rent", perDay);
+    BD_Mulct = makeMoney(books, "BD_Mulct", perDay);
+    auto *bookGrid = groupGrid(books);
+    addRow(bookGrid, 0, 0, QStringLiteral("可借数量："), BRN_limit);
+    addRow(bookGrid, 1, 0, QStringLiteral("可借天数："), BRD_limit);
+    addRow(bookGrid, 2, 0, QStringLiteral("每日租金："), BD_Rent);
+    addRow(bookGrid, 3, 0, QStringLiteral("超期罚金："), BD_Mulct);
+    bookGrid->setColumnStretch(1, 1);
+
+    auto *magazines = new QGroupBox(QStringLiteral("期刊借阅参数"), this);
+    magazines->setObjectName(QStringLiteral("MagazineGroup"));
+    MRN_limit = makeCount(magazines, "MRN_limit", QStringLiteral("本"), ReaderTypes::MaxCount);
+    MRD_limit = makeCount(magazines, "MRD_limit", QStringLiteral("天"), ReaderTypes::MaxCount);
+    MD_Rent = makeMoney(magazines, "MD_Rent", perDay);
+    MD_Mulct = makeMoney(magazines, "MD_Mulct", perDay);
+    auto *magazineGrid = groupGrid(magazines);
+    addRow(magazineGrid, 0, 0, QStringLiteral("可借数量："), MRN_limit);
+    addRow(magazineGrid, 1, 0, QStringLiteral("可借天数："), MRD_limit);
+    addRow(magazineGrid, 2, 0, QStringLiteral("每日租金："), MD_Rent);
+    addRow(magazineGrid, 3, 0, QStringLiteral("超期罚金："), MD_Mulct);
+    magazineGrid->setColumnStretch(1, 1);
+
+    auto *term = new QGroupBox(QStringLiteral("借书证有效期限制"), this);
+    term->setObjectName(QStringLiteral("TermGroup"));
+    LimitFlag = new QComboBox(term);
+    LimitFlag->setObjectName(QStringLiteral("LimitFlag"));
+    LimitFlag->setEditable(true);
+    LimitFlag->setInsertPolicy(QComboBox::NoInsert);
+    LimitFlag->addItems({kNo, kYes});
+    LimitFlag->setMinimumWidth(110);
+    TimeLimit = makeCount(term, "TimeLimit", QStringLiteral("月"), ReaderTypes::MaxMonths);
+    auto *termGrid = groupGrid(term);
+    addRow(termGrid, 0, 0, QStringLiteral("期限限制："), LimitFlag);
+    addRow(termGrid, 1, 0, QStringLiteral("有效期限："), TimeLimit);
+    termGrid->setColumnStretch(1, 1);
+    termGrid->setRowStretch(2, 1);
+
+    auto *rent = new QGroupBox(QStringLiteral("包租模式"), this);
+    rent->setObjectName(QStringLiteral("FixedRentGroup"));
+    FixedRentCheck = new QCheckBox(QStringLiteral("当前读者类型启用包租模式"), rent);
+    FixedRentCheck->setObjectName(QStringLiteral("FixedRentCheck"));
+    FixedRent = makeMoney(rent, "FixedRent", QString());
+    FixedNum = makeCount(rent, "FixedNum", QStringLiteral("本"), ReaderTypes::MaxCount);
+    auto *rentGrid = groupGrid(rent);
+    rentGrid->addWidget(FixedRentCheck, 0, 0, 1, 2);
+    addRow(rentGrid, 1, 0, QStringLiteral("包租金："), FixedRent);
+    addRow(rentGrid, 2, 0, QStringLiteral("包租量："), FixedNum);
+    rentGrid->setColumnStretch(1, 1);
+
+    RzBitBtn1 = makeButton(this, "RzBitBtn1", QStringLiteral("保存数据(&S)"));
+    RzBitBtn2 = makeButton(this, "RzBitBtn2", QStringLiteral("取消返回(&Q)"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(RzBitBtn1);
+    buttons->addSpacing(10);
+    buttons->addWidget(RzBitBtn2);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(10);
+    grid->addWidget(basic, 0, 0, 1, 2);
+    grid->addWidget(books, 1, 0);
+    grid->addWidget(magazines, 1, 1);
+    grid->addWidget(term, 2, 0);
+    grid->addWidget(rent, 2, 1);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(14, 14, 14, 14);
+    root->setSpacing(12);
+    root->addLayout(grid);
+    root->addLayout(buttons);
+    resize(620, sizeHint().height());
+
+    // Tab order in the order of the fields.
+    QWidget *order[] = {TypeName, Foregift, BRN_limit, BRD_limit, BD_Rent, BD_Mulct, MRN_limit, MRD_limit,
+                        MD_Rent, MD_Mulct, LimitFlag, TimeLimit, FixedRentCheck, FixedRent, FixedNum,
+                        RzBitBtn1, RzBitBtn2};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connect(LimitFlag, &QComboBox::currentTextChanged, this, &TfrmAddOrEditTypeOfReader::LimitFlagChange);
+    // Also when the box is set from code, as when an edited type is loaded.
+    connect(FixedRentCheck, &QCheckBox::toggled, this, &TfrmAddOrEditTypeOfReader::FixedRentCheckClick);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmAddOrEditTypeOfReader::RzBitBtn1Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &TfrmAddOrEditTypeOfReader::RzBitBtn2Click);
+
+    appendRow();
+}
+
+void TfrmAddOrEditTypeOfReader::appendRow()
+{
+    id_ = 0;
+    setWindowTitle(QStringLiteral("添加读者类型"));
+    load(ReaderType());
+    FormShow();
+}
+
+void TfrmAddOrEditTypeOfReader::editRow(const ReaderType &row)
+{
+    id_ = row.id;
+    setWindowTitle(QStringLiteral("修改当前选中的读者类型"));
+    load(row);
+    FormShow();
+}
+
+void TfrmAddOrEditTypeOfReader::load(const ReaderType &row)
+{
+    const QSignalBlocker b1(LimitFlag), b2(FixedRentCheck);
+    loaded_ = row;
+    TypeName->setText(row.name);
+    Foregift->setValue(row.foregift);
+    BRN_limit->setValue(row.bookQuota);
+    BRD_limit->setValue(row.bookDays);
+    BD_Rent->setValue(row.bookRent);
+    BD_Mulct->setValue(row.bookFine);
+    MRN_limit->setValue(row.magazineQuota);
+    MRD_limit->setValue(row.magazineDays);
+    MD_Rent->setValue(row.magazineRent);
+    MD_Mulct->setValue(row.magazineFine);
+    LimitFlag->setCurrentText(row.limitFlag);
+    TimeLimit->setValue(row.months);
+    // The box follows the row in FormShow, where its handler does the rest.
+    FixedRentCheck->setChecked(false);
+    FixedRent->setValue(row.fixedRentFee);
+    FixedNum->setValue(row.fixedNum);
+    LimitFlag->setEnabled(true);
+    FixedRent->setEnabled(false);
+    FixedNum->setEnabled(false);
+}
+
+void TfrmAddOrEditTypeOfReader::FormShow()
+{
+    if (isNewRow()) {
+        const QSignalBlocker block(LimitFlag);
+        LimitFlag->setCurrentIndex(0);
+    } else {
+        FixedRentCheck->setChecked(loaded_.fixedRent);
+    }
+    const QString flag = LimitFlag->currentText();
+    const bool listed = LimitFlag->findText(flag) >= 0;
+    if (listed && flag.trimmed() != kNo) {
+        TimeLimit->setEnabled(true);
+    } else {
+        TimeLimit->setValue(0);
+        TimeLimit->setEnabled(false);
+    }
+    TypeName->setFocus();
+}
+
+void TfrmAddOrEditTypeOfReader::setTimeLimitFromFlag()
+{
+    if (LimitFlag->currentText().trimmed() == kYes) {
+        TimeLimit->setEnabled(true);
+    } else {
+        TimeLimit->setValue(0);
+        TimeLimit->setEnabled(false);
+    }
+}
+
+void TfrmAddOrEditTypeOfReader::LimitFlagChange() { setTimeLimitFromFlag(); }
+
+void TfrmAddOrEditTypeOfReader::FixedRentCheckClick()
+{
+    if (FixedRentCheck->isChecked()) {
+        LimitFlag->setCurrentText(kYes);
+        LimitFlag->setEnabled(false);
+        FixedRent->setEnabled(true);
+        FixedRent->setFocus();
+        FixedNum->setEnabled(true);
+        TimeLimit->setEnabled(true);
+        return;
+    }
+    LimitFlag->setEnabled(true);
+    if (isNewRow()) {
+        LimitFlag->setCurrentText(kNo);
+        TimeLimit->setValue(0);
+        TimeLimit->setEnabled(false);
+    } else {
+        // An edited type keeps the limit it shows now (ticking the box made it "有").
+        setTimeLimitFromFlag();
+    }
+    LimitFlag->setFocus();
+    FixedRent->setValue(Money());
+    FixedRent->setEnabled(false);
+    FixedNum->setValue(0);
+    FixedNum->setEnabled(false);
+}
+
+ReaderTypeInput TfrmAddOrEditTypeOfReader::input() const
+{
+    ReaderTypeInput in;
+    in.name = TypeName->text();
+    in.foregift = Foregift->amountText();
+    in.bookQuota = BRN_limit->cleanText();
+    in.bookDays = BRD_limit->cleanText();
+    in.bookRent = BD_Rent->amountText();
+    in.bookFine = BD_Mulct->amountText();
+    in.magazineQuota = MRN_limit->cleanText();
+    in.magazineDays = MRD_limit->cleanText();
+    in.magazineRent = MD_Rent->amountText();
+    in.magazineFine = MD_Mulct->amountText();
+    in.limitFlag = LimitFlag->currentText();
+    in.months = TimeLimit->cleanText();
+    in.fixedRent = FixedRentCheck->isChecked();
+    in.fixedRentFee = FixedRent->amountText();
+    in.fixedNum = FixedNum->cleanText();
+    return in;
+}
+
+void TfrmAddOrEditTypeOfReader::focusField(ReaderTypes::Field f)
+{
+    using F = ReaderTypes::Field;
+    QWidget *w = nullptr;
+    switch (f) {
+    case F::TypeName: w = TypeName; break;
+    case F::Foregift: w = Foregift; break;
+    case F::BRN_limit: w = BRN_limit; break;
+    case F::BRD_limit: w = BRD_limit; break;
+    case F::BD_Rent: w = BD_Rent; break;
+    case F::BD_Mulct: w = BD_Mulct; break;
+    case F::MRN_limit: w = MRN_limit; break;
+    case F::MRD_limit: w = MRD_limit; break;
+    case F::MD_Rent: w = MD_Rent; break;
+    case F::MD_Mulct: w = MD_Mulct; break;
+    case F::LimitFlag: w = LimitFlag; break;
+    case F::TimeLimit: w = TimeLimit; break;
+    case F::FixedRent: w = FixedRent; break;
+    case F::FixedNum: w = FixedNum; break;
+    case F::None: break;
+    }
+    if (!w) return;
+    w->setFocus();
+    if (auto *spin = qobject_cast<QSpinBox *>(w)) spin->selectAll();
+    else if (auto *combo = qobject_cast<QComboBox *>(w)) combo->lineEdit()->selectAll();
+    else if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->selectAll();
+}
+
+void TfrmAddOrEditTypeOfReader::RzBitBtn1Click()
+{
+    ReaderTypes::Field focus = ReaderTypes::Field::None;
+    const ReaderTypeInput in = input();
+    int id = 0;
+    if (isNewRow()) {
+        id = types_.add(in, &focus);
+    } else if (types_.edit(id_, in, &focus)) {
+        id = id_;
+    }
+    if (id <= 0) {
+        focusField(focus);
+        return;
+    }
+    savedId_ = id;
+    accept();
+}
+
+void TfrmAddOrEditTypeOfReader::RzBitBtn2Click() { reject(); }

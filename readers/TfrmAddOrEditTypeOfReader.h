@@ -1,0 +1,82 @@
+#pragma once
+#include "ReaderTypes.h"
+
+#include <QDialog>
+#include <QLineEdit>
+
+class Database;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+
+// An amount field: shows "￥1,234.50" plus its unit while it does not have the focus, and the
+// plain number ("1234.50") while it is edited. Text that is not an amount stays as typed so that
+// saving can point at it.
+class MoneyEdit : public QLineEdit {
+public:
+    explicit MoneyEdit(const QString &unit, QWidget *parent = nullptr);
+    void setValue(const Money &m);
+    // The text without currency sign, grouping and unit: what the rules read.
+    QString amountText() const;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void showFormatted();
+    QString unit_;
+};
+
+// The reader-type editor: every term of one type. It works on a copy of the row and writes it
+// through ReaderTypes on 保存数据; closing it any other way writes nothing.
+class TfrmAddOrEditTypeOfReader : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAddOrEditTypeOfReader(const Database &db, QWidget *parent = nullptr);
+
+    // A new type (caption "添加读者类型") or the given one (caption "修改当前选中的读者类型").
+    void appendRow();
+    void editRow(const ReaderType &row);
+    bool isNewRow() const { return id_ == 0; }
+    // The ID written by the last successful save (0 before).
+    int savedId() const { return savedId_; }
+    // The fields as typed.
+    ReaderTypeInput input() const;
+
+public slots:
+    void FormShow();
+    void LimitFlagChange();
+    void FixedRentCheckClick();
+    void RzBitBtn1Click();   // 保存数据
+    void RzBitBtn2Click();   // 取消返回
+
+private:
+    void load(const ReaderType &row);
+    void focusField(ReaderTypes::Field f);
+    void setTimeLimitFromFlag();
+
+    ReaderTypes types_;
+    ReaderType loaded_;
+    int id_ = 0;
+    int savedId_ = 0;
+
+    QLineEdit *TypeName = nullptr;
+    MoneyEdit *Foregift = nullptr;
+    QSpinBox *BRN_limit = nullptr;
+    QSpinBox *BRD_limit = nullptr;
+    MoneyEdit *BD_Rent = nullptr;
+    MoneyEdit *BD_Mulct = nullptr;
+    QSpinBox *MRN_limit = nullptr;
+    QSpinBox *MRD_limit = nullptr;
+    MoneyEdit *MD_Rent = nullptr;
+    MoneyEdit *MD_Mulct = nullptr;
+    QComboBox *LimitFlag = nullptr;
+    QSpinBox *TimeLimit = nullptr;
+    QCheckBox *FixedRentCheck = nullptr;
+    MoneyEdit *FixedRent = nullptr;
+    QSpinBox *FixedNum = nullptr;
+    QPushButton *RzBitBtn1 = nullptr;
+    QPushButton *RzBitBtn2 = nullptr;
+};

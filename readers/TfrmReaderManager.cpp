@@ -1,0 +1,729 @@
+#include "TfrmReaderManager.h"
+
+#include "CategoryTree.h"
+#include "ClassTreeCache.h"
+#include "Database.h"
+#include "Globals.h"
+#include "GridExport.h"
+#include "GridLook.h"
+#include "MessageSink.h"
+#include "PictureBox.h"
+#include "QueryBuilder.h"
+#include "ReaderRecords.h"
+#include "TBast.h"
+#include "TfrmAddOrEditReaderInfor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString Table = QStringLiteral("读者资料");
+const QString Key = QStringLiteral("ID");
+const QString Title = QStringLiteral("读者信息管理");
+const QString RootCaption = QStringLiteral("全部类型");
+const int FrozenCount = 3;
+const int PageBarHeight = 46;
+
+const QStringList GridColumns{
+    QStringLiteral("状态"), QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("性别"),
+    QStringLiteral("类型"), QStringLiteral("押金"), QStringLiteral("有效期限制"), QStringLiteral("截止日期"),
+    QStringLiteral("单位部门"), QStringLiteral("出生日期"), QStringLiteral("办证日期"), QStringLiteral("联系电话"),
+    QStringLiteral("电子邮箱"), QStringLiteral("联系地址"), QStringLiteral("借阅次数"), QStringLiteral("包租"),
+    QStringLiteral("当前包租量"), QStringLiteral("当前可用量"), QStringLiteral("当前已用量"), QStringLiteral("备注信息")};
+
+// A tool-bar picture from the program's icons, or the style's own when they are not linked in.
+QIcon toolIcon(const char *name, QStyle::StandardPixmap fallback)
+{
+    const QString path = QStringLiteral(":/icons/32/") + QLatin1String(name) + QStringLiteral(".png");
+    if (QFile::exists(path)) return QIcon(path);
+    return QApplication::style()->standardIcon(fallback);
+}
+
+} // namespace
+
+// The first columns of a grid kept in place while the others scroll sideways: a second view of
+// the same model laid over the grid's left edge, sharing its selection, following its column
+// widths, order and hidden columns, and scrolling up and down with it.
+class FrozenColumns : public QObject {
+public:
+    FrozenColumns(QTableView *grid, int count) : QObject(grid), grid_(grid), count_(count)
+    {
+        view_ = new QTableView(grid);
+        view_->setObjectName(QStringLiteral("FrozenColumns"));
+        view_->setModel(grid->model());
+        view_->setSelectionModel(grid->selectionModel());
+        GridLook::StyleGrid(view_);
+        view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view_->setSelectionMode(grid->selectionMode());
+        view_->setFocusPolicy(Qt::NoFocus);
+        view_->verticalHeader()->hide();
+        view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view_->horizontalHeader()->setDefaultAlignment(grid->horizontalHeader()->defaultAlignment());
+        view_->horizontalHeader()->setSectionsClickable(true);
+        view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view_->setFrameShape(QFrame::NoFrame);
+        view_->setStyleSheet(QStringLiteral("QTableView#FrozenColumns { border-right: 1px solid #9aa8b4; }"));
+        grid->viewport()->stackUnder(view_);
+
+        connect(view_->verticalScrollBar(), &QAbstractSlider::valueChanged, grid->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(grid->verticalScrollBar(), &QAbstractSlider::valueChanged, view_->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        QHeaderView *h = grid->horizontalHeader();
+        connect(h, &QHeaderView::sectionResized, this, [this] { sync(); });
+        connect(h, &QHeaderView::sectionMoved, this, [this] { sync(); });
+        connect(h, &QHeaderView::geometriesChanged, this, [this] { sync(); });
+        connect(h, &QHeaderView::sortIndicatorChanged, this, [this] { syncSortMark(); });
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] { sync(); });
+        connect(grid->model(), &QAbstractItemModel::layoutChanged, this, [this] { sync(); });
+        grid->installEventFilter(this);
+        sync();
+    }
+
+    QTableView *view() const { return view_; }
+
+    void sync()
+    {
+        QHeaderView *from = grid_->horizontalHeader();
+        QHeaderView *to = view_->horizontalHeader();
+        const int columns = grid_->model()->columnCount();
+        int kept = 0;
+        int width = 0;
+        for (int visual = 0; visual < columns; ++visual) {
+            const int logical = from->logicalIndex(visual);
+            if (logical < 0) continue;
+            const int at = to->visualIndex(logical);
+            if (at != visual && at >= 0) to->moveSection(at, visual);
+            const bool keep = !from->isSectionHidden(logical) && kept < count_;
+            view_->setColumnHidden(logical, !keep);
+            if (keep) {
+                ++kept;
+                view_->setColumnWidth(logical, from->sectionSize(logical));
+                width += from->sectionSize(logical);
+            }
+        }
+        syncSortMark();
+        const int frame = grid_->frameWidth();
+        view_->setVisible(kept > 0);
+        view_->setGeometry(frame, frame, width + 1, grid_->viewport()->height() + from->height());
+        to->setFixedHeight(from->height());
+    }
+
+    void syncSortMark()
+    {
+        QHeaderView *from = grid_->horizontalHeader();
+        QHeaderView *to = view_->horizontalHeader();
+        const QSignalBlocker block(to);
+        to->setSortIndicatorShown(from->isSortIndicatorShown());
+        to->setSortIndicator(from->sortIndicatorSection(), from->sortIndicatorOrder());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == grid_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) sync();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView *grid_;
+    QTableView *view_ = nullptr;
+    int count_;
+};
+
+TfrmReaderManager::TfrmReaderManager(const Database &db, QWidget *parent)
+    : QDialog(parent), db_(db), pageSize_(G().SysParam.PageSize > 0 ? G().SysParam.PageSize : 100)
+{
+    setObjectName(QStringLiteral("frmReaderManager"));
+    setWindowTitle(Title);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    setMinimumSize(900, 560);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar();
+    layout->addWidget(ToolBar);
+    buildBody();
+    layout->addWidget(QuickFindBox);
+    layout->addWidget(Splitter, 1);
+    // The lower panel of the screen holds nothing and is never shown.
+    OtherInforBox = new QFrame(this);
+    OtherInforBox->setObjectName(QStringLiteral("OtherInforBox"));
+    OtherInforBox->hide();
+    layout->addWidget(OtherInforBox);
+    buildPageBar();
+    layout->addWidget(TurnPageBox);
+
+    showCondition();
+    inforshow->setText(PageLabel(state_));
+}
+
+TfrmReaderManager::~TfrmReaderManager() = default;
+
+void TfrmReaderManager::open(QWidget *parent, bool queryMode)
+{
+    if (!G().db) {
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        return;
+    }
+    TfrmReaderManager screen(*G().db, parent);
+    screen.setQueryMode(queryMode);
+    screen.exec();
+}
+
+void TfrmReaderManager::buildToolBar()
+{
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setMovable(false);
+    ToolBar->setFloatable(false);
+    ToolBar->setIconSize(QSize(32, 32));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    ToolBar->setStyleSheet(QStringLiteral(
+        "QToolBar#ToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfcfd, stop:1 #e9eef2);"
+        " border: none; spacing: 2px; padding: 2px 6px; }"
+        "QToolBar#ToolBar QToolButton { min-width: 66px; padding: 3px 6px; border: 1px solid transparent;"
+        " border-radius: 3px; }"
+        "QToolBar#ToolBar QToolButton:hover { background: #dde8f2; border-color: #b6c8d8; }"
+        "QToolBar#ToolBar QToolButton:pressed { background: #c9daea; }"));
+
+    QAction *placed = nullptr;
+    auto add = [this, &placed](const char *name, const QString &caption, const QIcon &icon,
+                               void (TfrmReaderManager::*slot)()) {
+        auto *b = new QToolButton(ToolBar);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setIcon(icon);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        if (slot) connect(b, &QToolButton::clicked, this, slot);
+        placed = ToolBar->addWidget(b);
+        return b;
+    };
+    ShowTreeButton = add("ShowTreeButton", QStringLiteral("隐藏类型树"), toolIcon("folder", QStyle::SP_DirIcon),
+                         &TfrmReaderManager::ShowTreeButtonClick);
+    SelectcolumnButton = add("SelectcolumnButton", QStringLiteral("设置输出列"),
+                             toolIcon("preferences-system", QStyle::SP_FileDialogDetailedView),
+                             &TfrmReaderManager::SelectcolumnButtonClick);
+    EditSeparator = ToolBar->addSeparator();
+    EditSeparator->setObjectName(QStringLiteral("EditSeparator"));
+    AddButton = add("AddButton", QStringLiteral("添加(&A)"), toolIcon("contact-new", QStyle::SP_FileDialogNewFolder),
+                    &TfrmReaderManager::AddButtonClick);
+    AddAction = placed;
+    EditButton = add("EditButton", QStringLiteral("修改(&E)"), toolIcon("x-office-address-book", QStyle::SP_FileDialogInfoView),
+                     &TfrmReaderManager::EditButtonClick);
+    EditAction = placed;
+    DelButton = add("DelButton", QStringLiteral("删除(&D)"), toolIcon("edit-delete", QStyle::SP_TrashIcon),
+                    &TfrmReaderManager::DelButtonClick);
+    DelAction = placed;
+    ToolBar->addSeparator();
+    AFindButton = add("AFindButton", QStringLiteral("高级查询"), toolIcon("system-search", QStyle::SP_FileDialogContentsView),
+                      &TfrmReaderManager::AFindButtonClick);
+    ShowAllButton = add("ShowAllButton", QStringLiteral("显示全部"), toolIcon("view-refresh", QStyle::SP_BrowserReload),
+                        &TfrmReaderManager::ShowAllButtonClick);
+    ToolBar->addSeparator();
+
+    PrintButton = add("PrintButton", QStringLiteral("数据打印"), toolIcon("printer", QStyle::SP_FileDialogListView), nullptr);
+    PrintMenu = new QMenu(PrintButton);
+    PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
+    PrintListItem = PrintMenu->addAction(QStringLiteral("打印数据报表"));
+    PrintListItem->setObjectName(QStringLiteral("PrintListItem"));
+    connect(PrintListItem, &QAction::triggered, this, &TfrmReaderManager::PrintListItemClick);
+    PrintCardItem = PrintMenu->addAction(QStringLiteral("打印借书证"));
+    PrintCardItem->setObjectName(QStringLiteral("PrintCardItem"));
+    connect(PrintCardItem, &QAction::triggered, this, &TfrmReaderManager::PrintCardItemClick);
+    PrintButton->setMenu(PrintMenu);
+    PrintButton->setPopupMode(QToolButton::InstantPopup);
+
+    ExportButton = add("ExportButton", QStringLiteral("数据导出"), toolIcon("x-office-spreadsheet", QStyle::SP_DialogSaveButton),
+                       nullptr);
+    ExportMenu = new QMenu(ExportButton);
+    ExportMenu->setObjectName(QStringLiteral("ExportMenu"));
+    auto item = [this](const char *name, const QString &caption, void (TfrmReaderManager::*slot)()) {
+        QAction *a = ExportMenu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    OutToExcel = item("OutToExcel", QStringLiteral("导出为Excel文件(*.xlsx)"), &TfrmReaderManager::OutToExcelClick);
+    OutToWord = item("OutToWord", QStringLiteral("导出为Word文件(*.rtf)"), &TfrmReaderManager::OutToWordClick);
+    OutToTxt = item("OutToTxt", QStringLiteral("导出为文本文件(*.txt)"), &TfrmReaderManager::OutToTxtClick);
+    OutToHtm = item("OutToHtm", QStringLiteral("导出为网页文件(*.htm)"), &TfrmReaderManager::OutToHtmClick);
+    ExportButton->setMenu(ExportMenu);
+    ExportButton->setPopupMode(QToolButton::InstantPopup);
+    ToolBar->addSeparator();
+    QuitButton = add("QuitButton", QStringLiteral("退出当前"), toolIcon("system-log-out", QStyle::SP_DialogCloseButton),
+                     &TfrmReaderManager::QuitButtonClick);
+}
+
+void TfrmReaderManager::buildBody()
+{
+    QuickFindBox = new QFrame(this);
+    QuickFindBox->setObjectName(QStringLiteral("QuickFindBox"));
+    QuickFindBox->setStyleSheet(QStringLiteral("QFrame#QuickFindBox { background: #eef3f7; border: none;"
+                                               " border-top: 1px solid #c8d3dc; border-bottom: 1px solid #c8d3dc; }"));
+    auto *strip = new QHBoxLayout(QuickFindBox);
+    strip->setContentsMargins(10, 5, 10, 5);
+    auto *caption = new QLabel(QStringLiteral("快速查询"), QuickFindBox);
+    caption->setObjectName(QStringLiteral("QuickFindCaption"));
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    ConditionLabel = new QLabel(QuickFindBox);
+    ConditionLabel->setObjectName(QStringLiteral("ConditionLabel"));
+    ConditionLabel->setTextFormat(Qt::PlainText);
+    strip->addWidget(caption);
+    strip->addSpacing(16);
+    strip->addWidget(ConditionLabel, 1);
+
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setChildrenCollapsible(false);
+
+    // Left: the type tree, and the selected reader's photo under it.
+    TreePanel = new QFrame(Splitter);
+    TreePanel->setObjectName(QStringLiteral("TreePanel"));
+    auto *left = new QVBoxLayout(TreePanel);
+    left->setContentsMargins(6, 6, 4, 6);
+    left->setSpacing(6);
+    Tree = new QTreeWidget(TreePanel);
+    Tree->setObjectName(QStringLiteral("Tree"));
+    Tree->setHeaderLabel(QStringLiteral("读者类型"));
+    Tree->setRootIsDecorated(false);
+    Tree->setMinimumWidth(170);
+    // A press that selects another node fires both the change and the click; the list is
+    // fetched once. A click on the node already selected fetches its first page again.
+    connect(Tree, &QTreeWidget::currentItemChanged, this, [this] {
+        treeChangedByPress_ = treePressed_;
+        TreeChange();
+    });
+    connect(Tree, &QTreeWidget::itemClicked, this, [this] {
+        if (!treeChangedByPress_) TreeChange();
+        treeChangedByPress_ = false;
+    });
+    Tree->viewport()->installEventFilter(this);
+    left->addWidget(Tree, 1);
+    PhotoBox = new QGroupBox(QStringLiteral("读者照片"), TreePanel);
+    PhotoBox->setObjectName(QStringLiteral("PhotoBox"));
+    auto *photoLayout = new QHBoxLayout(PhotoBox);
+    photoLayout->setContentsMargins(6, 6, 6, 6);
+    ReaderPhoto = new PictureBox(PhotoBox);
+    ReaderPhoto->setObjectName(QStringLiteral("ReaderPhoto"));
+    ReaderPhoto->setFixedSize(120, 150);
+    ReaderPhoto->setFrameShape(QFrame::StyledPanel);
+    ReaderPhoto->setStyleSheet(QStringLiteral("background: #f4f6f8;"));
+    photoLayout->addStretch(1);
+    photoLayout->addWidget(ReaderPhoto);
+    photoLayout->addStretch(1);
+    left->addWidget(PhotoBox);
+
+    // Right: the grid of the page and its footer row.
+    auto *right = new QWidget(Splitter);
+    right->setObjectName(QStringLiteral("GridPanel"));
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+
+    model_ = new PageModel(Table, this);
+    model_->setKeyField(Key);
+    model_->setColumns(GridColumns);
+    model_->setStatusList(QStringLiteral("正常,过期,挂失,注销"));
+    model_->setFirstColumnBold(true);
+    for (const char *f : {"当前包租量", "当前可用量", "当前已用量"}) model_->setUnit(QString::fromUtf8(f), QStringLiteral("本"));
+    model_->setFooter({{QStringLiteral("状态"), FooterItem::Label, QStringLiteral("本页汇总:")},
+                       {QStringLiteral("编号"), FooterItem::Count, QStringLiteral("人")},
+                       {QStringLiteral("押金"), FooterItem::Sum, QString()}});
+
+    ReaderDataList = new QTableView(right);
+    ReaderDataList->setObjectName(QStringLiteral("ReaderDataList"));
+    ReaderDataList->setModel(model_);
+    GridLook::StyleGrid(ReaderDataList);
+    ReaderDataList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ReaderDataList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ReaderDataList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ReaderDataList->setSortingEnabled(false);
+    ReaderDataList->verticalHeader()->hide();
+    ReaderDataList->horizontalHeader()->setSectionsClickable(true);
+    ReaderDataList->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    ReaderDataList->horizontalHeader()->setStretchLastSection(false);
+    // The column chooser keeps the frozen columns and one more visible.
+    ReaderDataList->setProperty("frozenColumns", FrozenCount);
+    connect(ReaderDataList->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TfrmReaderManager::ReaderDataListTitleClick);
+    connect(ReaderDataList, &QTableView::doubleClicked, this, [this] { ReaderDataListDblClick(); });
+    connect(ReaderDataList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showCurrentPhoto(); });
+    rightLayout->addWidget(ReaderDataList, 1);
+
+    frozen_ = new FrozenColumns(ReaderDataList, FrozenCount);
+    connect(frozen_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TfrmReaderManager::ReaderDataListTitleClick);
+    connect(frozen_->view(), &QTableView::doubleClicked, this, [this] { ReaderDataListDblClick(); });
+
+    footer_ = new PageFooter(ReaderDataList, model_, right);
+    rightLayout->addWidget(footer_);
+
+    Splitter->addWidget(TreePanel);
+    Splitter->addWidget(right);
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setSizes({200, 1000});
+}
+
+void TfrmReaderManager::buildPageBar()
+{
+    TurnPageBox = new QFrame(this);
+    TurnPageBox->setObjectName(QStringLiteral("TurnPageBox"));
+    TurnPageBox->setFixedHeight(PageBarHeight);
+    TurnPageBox->setStyleSheet(QStringLiteral("QFrame#TurnPageBox { background: #eef3f7; border-top: 1px solid #c8d3dc; }"));
+    inforshow = new QLabel(TurnPageBox);
+    inforshow->setObjectName(QStringLiteral("inforshow"));
+    QFont bold = inforshow->font();
+    bold.setBold(true);
+    inforshow->setFont(bold);
+    inforshow->setTextFormat(Qt::PlainText);
+    inforshow->setFixedSize(QFontMetrics(bold).horizontalAdvance(QStringLiteral("页数:第0000000页/共0000000页")) + 8,
+                            QFontMetrics(bold).height() + 6);
+
+    auto button = [this](const char *name, const QString &caption, void (TfrmReaderManager::*slot)()) {
+        auto *b = new QPushButton(caption, TurnPageBox);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        const int w = std::max(80, b->fontMetrics().horizontalAdvance(caption) + 36);
+        b->setFixedSize(w, std::max(30, b->sizeHint().height()));
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    FirstButton = button("FirstButton", QStringLiteral("首页"), &TfrmReaderManager::FirstButtonClick);
+    PriorButton = button("PriorButton", QStringLiteral("上一页"), &TfrmReaderManager::PriorButtonClick);
+    NextButton = button("NextButton", QStringLiteral("下一页"), &TfrmReaderManager::NextButtonClick);
+    LastButton = button("LastButton", QStringLiteral("尾页"), &TfrmReaderManager::LastButtonClick);
+    TurnPageBox->installEventFilter(this);
+}
+
+bool TfrmReaderManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TurnPageBox && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        TurnPageBoxResize();
+    if (Tree && watched == Tree->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            treePressed_ = true;
+            treeChangedByPress_ = false;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            treePressed_ = false;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmReaderManager::TurnPageBoxResize()
+{
+    GridLook::AlignButtonRow(TurnPageBox, inforshow, {LastButton, NextButton, PriorButton, FirstButton});
+}
+
+void TfrmReaderManager::setQueryMode(bool on)
+{
+    queryMode_ = on;
+    EditSeparator->setVisible(!on);
+    AddAction->setVisible(!on);
+    EditAction->setVisible(!on);
+    DelAction->setVisible(!on);
+    OtherInforBox->hide();
+}
+
+void TfrmReaderManager::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!shownOnce_) FormShow();
+}
+
+void TfrmReaderManager::FormShow()
+{
+    shownOnce_ = true;
+    {
+        // Filling the tree changes its current node; the list is shown once, below.
+        const QSignalBlocker block(Tree);
+        try {
+            CategoryTree(db_).LoadValueTree(Tree, QStringLiteral("读者类型"), QStringLiteral("类型名称"), RootCaption);
+        } catch (const DbError &e) {
+            MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        }
+        Tree->setCurrentItem(nullptr);
+    }
+    ShowAllButtonClick();
+}
+
+// ---------------------------------------------------------------- paging
+
+PageResult::Status TfrmReaderManager::showPage(bool recount, int action, const QString &where, const QString &groupBy)
+{
+    const PageResult r = ShowPage(db_, recount, action, Table, QStringLiteral("*"), Key, where, groupBy, state_, pageSize_);
+    if (r.shown()) {
+        where_ = where;
+        groupBy_ = groupBy;
+        currentSql_ = r.sql;
+        model_->setPage(r.columns, r.rows);
+        // A sort the user chose by a title click stays on the pages that follow.
+        QHeaderView *h = ReaderDataList->horizontalHeader();
+        if (h->isSortIndicatorShown() && h->sortIndicatorSection() >= 0)
+            model_->sortBy(model_->fieldName(h->sortIndicatorSection()), h->sortIndicatorOrder());
+        fitColumns();
+        if (model_->rowCount() > 0) ReaderDataList->selectRow(0);
+        showCondition();
+        showCurrentPhoto();
+    }
+    inforshow->setText(r.label);
+    return r.status;
+}
+
+void TfrmReaderManager::fitColumns()
+{
+    if (widthsFitted_ || model_->rowCount() == 0) return;
+    widthsFitted_ = true;
+    ReaderDataList->resizeColumnsToContents();
+    // Room for the footer's summaries too.
+    const QFontMetrics footerFont(footer_->font());
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const int footerWidth = footerFont.horizontalAdvance(model_->footerText(c) + QStringLiteral("00")) + 12;
+        const int w = std::max(ReaderDataList->columnWidth(c) + 16, footerWidth);
+        ReaderDataList->setColumnWidth(c, std::clamp(w, 56, 280));
+    }
+}
+
+void TfrmReaderManager::refreshPage(qint64 keepId)
+{
+    if (currentSql_.isEmpty()) {
+        showPage(true, FirstPage, where_, groupBy_);
+        return;
+    }
+    QList<QSqlRecord> rows;
+    QSqlRecord columns;
+    try {
+        QSqlQuery q = db_.run(currentSql_);
+        columns = q.record();
+        while (q.next()) rows << q.record();
+    } catch (const DbError &e) {
+        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        return;
+    }
+    if (rows.isEmpty()) {
+        // The page's last reader is gone: start again from the first page.
+        showPage(true, FirstPage, where_, groupBy_);
+        return;
+    }
+    std::sort(rows.begin(), rows.end(), [](const QSqlRecord &a, const QSqlRecord &b) {
+        return a.value(Key).toLongLong() > b.value(Key).toLongLong();
+    });
+    model_->setPage(columns, rows);
+    QHeaderView *h = ReaderDataList->horizontalHeader();
+    if (h->isSortIndicatorShown() && h->sortIndicatorSection() >= 0)
+        model_->sortBy(model_->fieldName(h->sortIndicatorSection()), h->sortIndicatorOrder());
+    if (!selectReader(keepId)) ReaderDataList->selectRow(0);
+    showCurrentPhoto();
+}
+
+void TfrmReaderManager::showCondition()
+{
+    const QString condition = BareCondition(where_);
+    ConditionLabel->setText(condition.isEmpty() ? QStringLiteral("当前显示：全部读者")
+                                                : QStringLiteral("当前条件：") + condition);
+}
+
+void TfrmReaderManager::ShowAllButtonClick() { showPage(true, FirstPage, QString(), QString()); }
+void TfrmReaderManager::FirstButtonClick() { showPage(false, FirstPage, where_, groupBy_); }
+void TfrmReaderManager::PriorButtonClick() { showPage(false, PriorPage, where_, groupBy_); }
+void TfrmReaderManager::NextButtonClick() { showPage(false, NextPage, where_, groupBy_); }
+void TfrmReaderManager::LastButtonClick() { showPage(false, LastPage, where_, groupBy_); }
+
+void TfrmReaderManager::TreeChange()
+{
+    const QString type = ClassTreeCache::SelectedNodeCode(Tree);
+    const QString where = (type.isEmpty() || type == RootCaption)
+                              ? QString()
+                              : QStringLiteral(" where 类型=") + db_.dialect().textLiteral(type);
+    showPage(true, FirstPage, where, QString());
+}
+
+void TfrmReaderManager::AFindButtonClick()
+{
+    const QString before = currentSql_;
+    const QString built = queryRunner_ ? queryRunner_(before)
+                                       : RunQueryBuilder(db_, Table, QStringLiteral("ID,密码,照片"), 0, before, QString(), this);
+    // Cancelled: the list stays as it was.
+    if (built.trimmed().isEmpty() || built == before) return;
+    ApplyQuery(built);
+}
+
+bool TfrmReaderManager::ApplyQuery(const QString &sql)
+{
+    QString where, groupBy;
+    ExtractWhereAndGroupBy(sql, where, groupBy);
+    return showPage(true, FirstPage, where, groupBy) == PageResult::Shown;
+}
+
+// ---------------------------------------------------------------- the current reader
+
+QString TfrmReaderManager::currentNumber() const
+{
+    const QModelIndex i = ReaderDataList->currentIndex();
+    if (!i.isValid()) return model_->rowCount() > 0 ? model_->value(0, QStringLiteral("编号")).toString() : QString();
+    return model_->value(i.row(), QStringLiteral("编号")).toString();
+}
+
+qint64 TfrmReaderManager::currentId() const
+{
+    const QModelIndex i = ReaderDataList->currentIndex();
+    const int row = i.isValid() ? i.row() : 0;
+    if (row >= model_->rowCount()) return 0;
+    return model_->value(row, Key).toLongLong();
+}
+
+bool TfrmReaderManager::selectReader(qint64 id)
+{
+    if (id <= 0) return false;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->value(row, Key).toLongLong() == id) {
+            ReaderDataList->selectRow(row);
+            ReaderDataList->scrollTo(model_->index(row, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<ReaderCardData> TfrmReaderManager::pageCards() const
+{
+    // One card per reader of the page shown, in list order.
+    QList<ReaderCardData> cards;
+    for (const auto &row : model_->rows()) cards << ReaderCard::fromRecord(row);
+    return cards;
+}
+
+void TfrmReaderManager::showCurrentPhoto()
+{
+    const QModelIndex i = ReaderDataList->currentIndex();
+    if (!i.isValid() || i.row() >= model_->rowCount()) {
+        ReaderPhoto->clearPicture();
+        return;
+    }
+    if (!TBast::LoadJpegField(ReaderPhoto, model_->value(i.row(), QStringLiteral("照片")))) ReaderPhoto->clearPicture();
+}
+
+// ---------------------------------------------------------------- commands
+
+void TfrmReaderManager::ShowTreeButtonClick()
+{
+    treeShown_ = !treeShown_;
+    TreePanel->setVisible(treeShown_);
+    ShowTreeButton->setText(treeShown_ ? QStringLiteral("隐藏类型树") : QStringLiteral("显示类型树"));
+}
+
+void TfrmReaderManager::AddButtonClick()
+{
+    const bool saved = editorRunner_ ? editorRunner_(this, QString()) : TfrmAddOrEditReaderInfor::open(this, QString());
+    // The newest reader on top.
+    if (saved) showPage(true, FirstPage, where_, groupBy_);
+}
+
+void TfrmReaderManager::EditButtonClick()
+{
+    if (model_->rowCount() == 0) {
+        MessageSink::current().notify(QStringLiteral("当前读者信息数据为空,没有可以修改的对象!"), QStringLiteral("warn"));
+        return;
+    }
+    const qint64 id = currentId();
+    const QString number = currentNumber();
+    const bool saved = editorRunner_ ? editorRunner_(this, number) : TfrmAddOrEditReaderInfor::open(this, number);
+    if (saved) refreshPage(id);
+}
+
+void TfrmReaderManager::DelButtonClick()
+{
+    if (model_->rowCount() == 0) {
+        MessageSink::current().notify(QStringLiteral("当前读者信息数据为空,没有可以删除的对象!"), QStringLiteral("warn"));
+        return;
+    }
+    const QString number = currentNumber();
+    const qint64 id = currentId();
+    if (!MessageSink::current().ask(
+            QStringLiteral("是否确定要删除当前选中的读者编号为:[") + number + QStringLiteral("]的读者信息?"),
+            QStringLiteral("yes")))
+        return;
+    bool deleted = false;
+    try {
+        deleted = ReaderRecords(db_).deleteReader(number, id);
+    } catch (const DbError &e) {
+        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        return;
+    }
+    if (deleted) refreshPage(0);
+}
+
+void TfrmReaderManager::ReaderDataListDblClick()
+{
+    if (queryMode_ || !EditButton->isEnabled()) return;
+    EditButtonClick();
+}
+
+void TfrmReaderManager::ReaderDataListTitleClick(int column)
+{
+    TBast::SortByTitle(ReaderDataList, column, Key);
+    syncSortMark();
+}
+
+void TfrmReaderManager::syncSortMark() { frozen_->syncSortMark(); }
+
+void TfrmReaderManager::SelectcolumnButtonClick()
+{
+    ChooseGridColumns(ReaderDataList);
+    frozen_->sync();
+}
+
+void TfrmReaderManager::PrintListItemClick() { PrintGrid(ReaderDataList, true, QStringLiteral("读者资料")); }
+
+void TfrmReaderManager::PrintCardItemClick()
+{
+    const QList<ReaderCardData> cards = pageCards();
+    if (cards.isEmpty()) {
+        MessageSink::current().notify(QStringLiteral("当前读者信息数据为空,没有可以打印的借书证!"), QStringLiteral("warn"));
+        return;
+    }
+    if (cardPrinter_)
+        cardPrinter_(this, cards);
+    else
+        ReaderCard::PrintReaderCards(this, cards);
+}
+
+void TfrmReaderManager::OutToExcelClick() { ExportGrid(ReaderDataList, QStringLiteral("读者信息"), QStringLiteral("xls")); }
+void TfrmReaderManager::OutToWordClick() { ExportGrid(ReaderDataList, QStringLiteral("读者信息"), QStringLiteral("rtf")); }
+void TfrmReaderManager::OutToTxtClick() { ExportGrid(ReaderDataList, QStringLiteral("读者信息"), QStringLiteral("txt")); }
+void TfrmReaderManager::OutToHtmClick() { ExportGrid(ReaderDataList, QStringLiteral("读者信息"), QStringLiteral("htm")); }
+void TfrmReaderManager::QuitButtonClick() { close(); }

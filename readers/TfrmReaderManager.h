@@ -1,0 +1,174 @@
+#pragma once
+#include "PageModel.h"
+#include "Pager.h"
+#include "ReaderCard.h"
+
+#include <QDialog>
+#include <QList>
+#include <functional>
+
+class Database;
+class PictureBox;
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class FrozenColumns;
+
+// 读者信息管理: the register of readers, one page at a time, newest first. A tree of the reader
+// types at the left filters the list by type; the selected reader's photo is shown under it.
+// The tool bar adds, edits and deletes readers, runs the condition query builder, prints the list
+// or the selected readers' cards and exports the list. In query mode (读者资料数据查询) the
+// commands that change readers are hidden and the screen serves for looking up only.
+class TfrmReaderManager : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmReaderManager(const Database &db, QWidget *parent = nullptr);
+    ~TfrmReaderManager() override;
+
+    // Opens the screen maximised and modally on the shared connection, in query mode when asked,
+    // and frees it when it closes.
+    static void open(QWidget *parent, bool queryMode = false);
+
+    // Hides (true) or shows the separator after 设置输出列, 添加, 修改, 删除 and the lower panel.
+    void setQueryMode(bool on);
+    bool queryMode() const { return queryMode_; }
+
+    const PageState &pageState() const { return state_; }
+    QString where() const { return where_; }
+    QString groupBy() const { return groupBy_; }
+    QString currentSql() const { return currentSql_; }
+    PageModel *pageModel() const { return model_; }
+    QTableView *grid() const { return ReaderDataList; }
+    QTreeWidget *tree() const { return Tree; }
+    PictureBox *photo() const { return ReaderPhoto; }
+
+    // The reader of the grid's current row: its number and ID (empty / 0 when the list is empty).
+    QString currentNumber() const;
+    qint64 currentId() const;
+    // Puts the grid on the row of that reader ID; false when it is not on the page.
+    bool selectReader(qint64 id);
+    // The cards of the selected readers (the current one when none is selected), in grid order.
+    QList<ReaderCardData> pageCards() const;
+
+    // What the commands open. They default to the query builder, the reader editor
+    // (true when it saved a reader; an empty number adds) and the card print preview; tests put
+    // scripts in their place.
+    using QueryRunner = std::function<QString(const QString &currentSql)>;
+    using EditorRunner = std::function<bool(QWidget *parent, const QString &readerNumber)>;
+    using CardPrinter = std::function<bool(QWidget *parent, const QList<ReaderCardData> &readers)>;
+    void setQueryRunner(QueryRunner runner) { queryRunner_ = std::move(runner); }
+    void setEditorRunner(EditorRunner runner) { editorRunner_ = std::move(runner); }
+    void setCardPrinter(CardPrinter printer) { cardPrinter_ = std::move(printer); }
+
+public slots:
+    void FormShow();
+    void ShowTreeButtonClick();
+    void SelectcolumnButtonClick();
+    void AddButtonClick();
+    void EditButtonClick();
+    void DelButtonClick();
+    void AFindButtonClick();
+    void ShowAllButtonClick();
+    void PrintListItemClick();      // 打印数据报表
+    void PrintCardItemClick();      // 打印借书证
+    void OutToExcelClick();
+    void OutToWordClick();
+    void OutToTxtClick();
+    void OutToHtmClick();
+    void QuitButtonClick();
+    void FirstButtonClick();
+    void PriorButtonClick();
+    void NextButtonClick();
+    void LastButtonClick();
+    void TurnPageBoxResize();
+    // Selecting a node of the type tree: the readers of that type, or all under 全部类型.
+    void TreeChange();
+    void ReaderDataListTitleClick(int column);
+    void ReaderDataListDblClick();
+    // The second half of 高级查询: pages by the condition of a select statement, counting anew.
+    bool ApplyQuery(const QString &sql);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildToolBar();
+    void buildBody();
+    void buildPageBar();
+    PageResult::Status showPage(bool recount, int action, const QString &where, const QString &groupBy);
+    // Runs the statement of the page shown again (after an edit or a delete) and selects the row
+    // of keepId when it is still there, else the first row.
+    void refreshPage(qint64 keepId);
+    void fitColumns();
+    void showCondition();
+    void showCurrentPhoto();
+    void syncSortMark();
+
+    const Database &db_;
+    int pageSize_ = 100;
+    PageState state_;
+    QString where_;
+    QString groupBy_;
+    QString currentSql_;
+    bool shownOnce_ = false;
+    bool widthsFitted_ = false;
+    bool queryMode_ = false;
+    bool treeShown_ = true;
+    bool treePressed_ = false;          // a mouse button is down on the tree
+    bool treeChangedByPress_ = false;   // that press selected another node
+    QueryRunner queryRunner_;
+    EditorRunner editorRunner_;
+    CardPrinter cardPrinter_;
+
+    QToolBar *ToolBar = nullptr;
+    QToolButton *ShowTreeButton = nullptr;
+    QToolButton *SelectcolumnButton = nullptr;
+    QAction *EditSeparator = nullptr;       // the separator after 设置输出列
+    QToolButton *AddButton = nullptr;
+    QToolButton *EditButton = nullptr;
+    QToolButton *DelButton = nullptr;
+    QAction *AddAction = nullptr;           // the tool-bar places of the three buttons
+    QAction *EditAction = nullptr;
+    QAction *DelAction = nullptr;
+    QToolButton *AFindButton = nullptr;
+    QToolButton *ShowAllButton = nullptr;
+    QToolButton *PrintButton = nullptr;
+    QMenu *PrintMenu = nullptr;
+    QAction *PrintListItem = nullptr;
+    QAction *PrintCardItem = nullptr;
+    QToolButton *ExportButton = nullptr;
+    QMenu *ExportMenu = nullptr;
+    QAction *OutToExcel = nullptr;
+    QAction *OutToWord = nullptr;
+    QAction *OutToTxt = nullptr;
+    QAction *OutToHtm = nullptr;
+    QToolButton *QuitButton = nullptr;
+    QFrame *QuickFindBox = nullptr;
+    QLabel *ConditionLabel = nullptr;
+    QSplitter *Splitter = nullptr;
+    QFrame *TreePanel = nullptr;
+    QTreeWidget *Tree = nullptr;
+    QGroupBox *PhotoBox = nullptr;
+    PictureBox *ReaderPhoto = nullptr;
+    QTableView *ReaderDataList = nullptr;
+    PageModel *model_ = nullptr;
+    PageFooter *footer_ = nullptr;
+    FrozenColumns *frozen_ = nullptr;
+    QFrame *OtherInforBox = nullptr;
+    QFrame *TurnPageBox = nullptr;
+    QLabel *inforshow = nullptr;
+    QPushButton *FirstButton = nullptr;
+    QPushButton *PriorButton = nullptr;
+    QPushButton *NextButton = nullptr;
+    QPushButton *LastButton = nullptr;
+};

@@ -1,0 +1,553 @@
+#include "Clock.h"
+#include "CurrentDb.h"
+#include "Database.h"
+#include "MessageSink.h"
+#include "PictureBox.h"
+#include "ReaderRecords.h"
+#include "SqlDate.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSqlQuery>
+#include <QTest>
+
+// The rules of the reader register: numbers, card terms, status, saving and deleting.
+class TestReaderRecords : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data() { addEngineRows(); }
+    void init() { SKIP_UNLESS_ENGINE(); }
+
+    void nextNumber_data();
+    void nextNumber();
+    void termsFromType_data();
+    void termsFromType();
+    void statusOnSave_data();
+    void statusOnSave();
+    void newReaderStored_data();
+    void newReaderStored();
+    void editKeepsLostCardAndCounters();
+    void refusals_data();
+    void refusals();
+    void duplicateNumber();
+    void numberTakenMeanwhileByAnotherDesk();
+    void existingDuplicatesSkipTheIndex();
+    void quotesStoredAsTyped();
+    void photoRoundTrip();
+    void deleteReader_data();
+    void deleteReader();
+    void renumberWithOpenLoansRefused();
+
+private:
+    static void addType(const Database &db, const QString &name, const QString &limit, int months,
+                        bool fixed = false, const QString &deposit = QStringLiteral("20"));
+    static ReaderRecord reader(const QString &number, const QString &type = QStringLiteral("学生"));
+    static QByteArray jpeg(int w = 100, int h = 125);
+    static int count(const Database &db, const QString &where = {}, const QVariantList &binds = {});
+};
+
+void TestReaderRecords::addType(const Database &db, const QString &name, const QString &limit, int months,
+                                bool fixed, const QString &deposit)
+{
+    db.exec(QStringLiteral("insert into 读者类型 (类型名称,办证押金,期限限制,有效期限,包租) values (?,?,?,?,%1)")
+                .arg(db.dialect().boolValue(fixed)),
+            {name, deposit, limit, months});
+}
+
+ReaderRecord TestReaderRecords::reader(const QString &number, const QString &type)
+{
+    ReaderRecord r;
+    r.number = number;
+    r.name = QStringLiteral("张三");
+    r.sex = QStringLiteral("男");
+    r.type = type;
+    r.status = QStringLiteral("正常");
+    r.createDay = QDate(2024, 5, 6);
+    r.limitFlag = QStringLiteral("无");
+    return r;
+}
+
+QByteArray TestReaderRecords::jpeg(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(30, 120, 200));
+    for (int y = 0; y < h; ++y)
+        img.setPixel(y % w, y, qRgb(250, 250, 0));   // not a flat picture
+    return PictureBox::encodeJpeg(img);
+}
+
+int TestReaderRecords::count(const Database &db, const QString &where, const QVariantList &binds)
+{
+    return db.scalar(QStringLiteral("select count(*) from 读者资料 ") + where, binds).toInt();
+}
+
+// ---------------------------------------------------------------- numbers
+
+void TestReaderRecords::nextNumber_data()
+{
+    QTest::addColumn<QStringList>("stored");   // in insertion (ID) order
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty table") << QStringList() << 5 << "00001";
+    QTest::newRow("after 00041") << QStringList{"00041"} << 5 << "00042";
+    QTest::newRow("newest by ID, not the largest") << QStringList{"00050", "00041"} << 5 << "00042";
+    QTest::newRow("not a whole number") << QStringList{"00007", "A12"} << 5 << "00001";
+    QTest::newRow("grows past the width") << QStringList{"999"} << 3 << "1000";
+    QTest::newRow("width 0 pads nothing") << QStringList{"7"} << 0 << "8";
+    QTest::newRow("blanks around the number") << QStringList{" 0041 "} << 4 << "0042";
+}
+
+void TestReaderRecords::nextNumber()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(int, width);
+    QFETCH(QString, expected);
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    for (const QString &n : stored)
+        db.exec(QStringLiteral("insert into 读者资料 (编号,姓名) values (?,?)"), {n, QStringLiteral("甲")});
+    ReaderRecords rr(db);
+    QCOMPARE(rr.nextNumber(width), expected);
+    QCOMPARE(rr.offeredNumber(true, width), expected);
+    QCOMPARE(rr.offeredNumber(false, width), QString());
+}
+
+// ---------------------------------------------------------------- card terms
+
+void TestReaderRecords::termsFromType_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<int>("months");
+    QTest::addColumn<QDate>("base");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("leap day + 12 months") << "有" << 12 << QDate(2008, 2, 29) << QDate(2009, 3, 1);
+    QTest::newRow("31 Jan + 1 month") << "有" << 1 << QDate(2024, 1, 31) << QDate(2024, 3, 1);
+    QTest::newRow("no limit") << "无" << 12 << QDate(2008, 2, 29) << QDate();
+    QTest::newRow("limit without months") << "有" << 0 << QDate(2008, 2, 29) << QDate();
+    QTest::newRow("beyond the last date") << "有" << 12000 << QDate(2008, 2, 29) << ReaderRecords::latestDate();
+}
+
+void TestReaderRecords::termsFromType()
+{
+    QFETCH(QString, limit);
+    QFETCH(int, months);
+    QFETCH(QDate, base);
+    QFETCH(QDate, expected);
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("学生"), limit, months, false, QStringLiteral("35.5"));
+    ReaderRecords rr(db);
+
+    const ReaderTypeTerms t = rr.termsFor(QStringLiteral(" 学生 "), base);
+    QVERIFY(t.found);
+    QCOMPARE(t.deposit, Money::fromYuan(35, 50));
+    QCOMPARE(t.limitFlag, limit);
+    QCOMPARE(t.endDay, expected);
+
+    // The date survives the round trip through the engine.
+    ReaderRecord r = reader(QStringLiteral("0001"));
+    r.createDay = base;
+    r.limitFlag = t.limitFlag;
+    r.endDay = t.endDay;
+    r.deposit = t.deposit;
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+    QVERIFY2(rr.save(r, {}), qPrintable(sink.last()));
+    const auto back = rr.load(QStringLiteral("0001"));
+    QVERIFY(back);
+    QCOMPARE(back->endDay, expected);
+    QCOMPARE(back->createDay, base);
+    QCOMPARE(back->deposit, Money::fromYuan(35, 50));
+
+    // An unknown type gives no deposit and no expiry.
+    const ReaderTypeTerms none = rr.termsFor(QStringLiteral("没有这个类型"), base);
+    QVERIFY(!none.found);
+    QCOMPARE(none.limitFlag, QStringLiteral("无"));
+    QVERIFY(none.deposit.isZero());
+    QVERIFY(!none.endDay.isValid());
+}
+
+// ---------------------------------------------------------------- status
+
+void TestReaderRecords::statusOnSave_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<int>("endOffset");   // days from today; 9999: no end date
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("expired, end moved to today") << "过期" << false << "有" << 0 << false << "正常";
+    QTest::newRow("expired, end still past") << "过期" << false << "有" << -1 << false << "过期";
+    QTest::newRow("expired, holds a package") << "过期" << true << "有" << 10 << false << "过期";
+    QTest::newRow("expired, type without limit") << "过期" << false << "无" << -5 << false << "正常";
+    QTest::newRow("normal stays") << "正常" << false << "有" << 30 << false << "正常";
+    QTest::newRow("fixed-rent without package waits") << "正常" << false << "无" << 9999 << true << "等待";
+    QTest::newRow("fixed-rent with package") << "正常" << true << "有" << 30 << true << "正常";
+    QTest::newRow("lost card kept") << "挂失" << false << "无" << 9999 << false << "挂失";
+    QTest::newRow("cancelled card kept") << "注销" << false << "无" << 9999 << true << "注销";
+    QTest::newRow("waiting, type no longer fixed-rent") << "等待" << false << "有" << 30 << false << "正常";
+}
+
+void TestReaderRecords::statusOnSave()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, held);
+    QFETCH(QString, limit);
+    QFETCH(int, endOffset);
+    QFETCH(bool, fixed);
+    QFETCH(QString, expected);
+    CurrentDb c(currentEngine());
+    FixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+    ReaderRecords rr(c.db(), clock);
+    ReaderRecord r = reader(QStringLiteral("1"));
+    r.status = status;
+    r.heldPackage = held;
+    r.limitFlag = limit;
+    r.endDay = endOffset == 9999 ? QDate() : clock.today().addDays(endOffset);
+    QCOMPARE(rr.statusOnSave(r, fixed), expected);
+}
+
+void TestReaderRecords::newReaderStored_data()
+{
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ordinary type") << false << "正常";
+    QTest::newRow("fixed-rent type") << true << "等待";
+}
+
+void TestReaderRecords::newReaderStored()
+{
+    QFETCH(bool, fixed);
+    QFETCH(QString, expected);
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("包租读者"), QStringLiteral("有"), 12, fixed);
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+    ReaderRecords rr(db);
+    ReaderRecord r = reader(QStringLiteral(" 0007 "), QStringLiteral("包租读者"));
+    r.department = QStringLiteral("编辑");    // the drop-down's command word is not a department
+    QVERIFY2(rr.save(r, {}), qPrintable(sink.last()));
+    QVERIFY(r.id > 0);
+    QCOMPARE(r.number, QStringLiteral("0007"));
+
+    QSqlQuery q = db.run(QStringLiteral("select 状态,借阅次数,当前包租量,当前可用量,当前已用量,包租,密码,单位部门,编号 "
+                                        "from 读者资料 where ID=?"), {r.id});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), expected);
+    for (int i = 1; i <= 4; ++i) {
+        QVERIFY(!q.value(i).isNull());
+        QCOMPARE(q.value(i).toInt(), 0);
+    }
+    QCOMPARE(q.value(5).toBool(), false);
+    QCOMPARE(q.value(6).toString(), QStringLiteral("vexa"));
+    QCOMPARE(q.value(7).toString(), QString());
+    QCOMPARE(q.value(8).toString(), QStringLiteral("0007"));
+    QVERIFY(sink.log.isEmpty());
+}
+
+void TestReaderRecords::editKeepsLostCardAndCounters()
+{
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+    ReaderRecords rr(db);
+    ReaderRecord r = reader(QStringLiteral("0001"));
+    QVERIFY(rr.save(r, {}));
+    // Meanwhile the loss desk reports the card lost and a lending counted loans; an old row may
+    // also hold null counters.
+    db.exec(QStringLiteral("update 读者资料 set 状态='挂失',借阅次数=5,当前包租量=null where ID=?"), {r.id});
+
+    ReaderRecord edited = *rr.load(QStringLiteral("0001"));
+    edited.status = QStringLiteral("正常");   // what the editor had on screen
+    edited.tel = QStringLiteral("010-1234");
+    QVERIFY2(rr.save(edited, QStringLiteral("0001")), qPrintable(sink.last()));
+    QSqlQuery q = db.run(QStringLiteral("select 状态,借阅次数,当前包租量,联系电话 from 读者资料 where ID=?"), {r.id});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("挂失"));
+    QCOMPARE(q.value(1).toInt(), 5);
+    QVERIFY(!q.value(2).isNull());
+    QCOMPARE(q.value(3).toString(), QStringLiteral("010-1234"));
+}
+
+// ---------------------------------------------------------------- refusals
+
+void TestReaderRecords::refusals_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QDate>("birthDay");
+    QTest::addColumn<QByteArray>("photo");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focus");
+    using F = ReaderRecords::Field;
+    const QDate none;
+    QTest::newRow("blank number") << "  " << "张三" << "学生" << none << QByteArray() << "读者编号不能为空值!" << int(F::Number);
+    QTest::newRow("blank name") << "0002" << " " << "学生" << none << QByteArray() << "读者姓名不能为空值!" << int(F::Name);
+    QTest::newRow("blank type") << "0002" << "张三" << "" << none << QByteArray() << "读者类型不能为空值!" << int(F::Type);
+    QTest::newRow("unknown type") << "0002" << "张三" << "学生' or '1'='1" << none << QByteArray()
+                                  << "当前选择的读者类型不存在，请从下拉表中选择正确的读者类型!" << int(F::Type);
+    QTest::newRow("number taken") << " 0001" << "张三" << "学生" << none << QByteArray()
+                                  << "当前输入的读者编号[0001]已被其他读者使用,请输入其他编号!" << int(F::Number);
+    QTest::newRow("birth date out of range") << "0002" << "张三" << "学生" << QDate(1800, 1, 1) << QByteArray()
+                                             << "日期超出允许的范围，请输入1900-01-01至2999-12-31之间的日期!"
+                                             << int(F::BirthDay);
+    QTest::newRow("photo not a picture") << "0002" << "张三" << "学生" << none << QByteArray("GIF? no, text")
+                                         << "图片格式无法识别！" << int(F::Photo);
+}
+
+void TestReaderRecords::refusals()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(QDate, birthDay);
+    QFETCH(QByteArray, photo);
+    QFETCH(QString, message);
+    QFETCH(int, focus);
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
+    ReaderRecords rr(db);
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+    ReaderRecord first = reader(QStringLiteral("0001"));
+    QVERIFY(rr.save(first, {}));
+
+    ReaderRecord r = reader(number, type);
+    r.name = name;
+    r.birthDay = birthDay;
+    r.photo = photo;
+    ReaderRecords::Field f = ReaderRecords::Field::None;
+    QVERIFY(!rr.save(r, {}, &f));
+    QCOMPARE(sink.texts(), QStringList{message});
+    QCOMPARE(sink.log.first().kind, QStringLiteral("warn"));
+    QCOMPARE(int(f), focus);
+    QCOMPARE(r.id, qint64(0));
+    QCOMPARE(count(db), 1);
+}
+
+void TestReaderRecords::duplicateNumber()
+{
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
+    ReaderRecords rr(db);
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+    ReaderRecord a = reader(QStringLiteral("0001"));
+    ReaderRecord b = reader(QStringLiteral("0002"));
+    QVERIFY(rr.save(a, {}));
+    QVERIFY(rr.save(b, {}));
+
+    // Keeping one's own number is accepted; taking another reader's is refused.
+    b.name = QStringLiteral("李四");
+    QVERIFY(rr.save(b, QStringLiteral("0002")));
+    ReaderRecord taken = b;
+    taken.number = QStringLiteral("0001");
+    ReaderRecords::Field f = ReaderRecords::Field::None;
+    QVERIFY(!rr.save(taken, QStringLiteral("0002"), &f));
+    QCOMPARE(sink.last(), ReaderRecords::duplicateNumberText(QStringLiteral("0001")));
+    QCOMPARE(f, ReaderRecords::Field::Number);
+    QCOMPARE(count(db, QStringLiteral("where 编号=?"), {QStringLiteral("0002")}), 1);
+    QCOMPARE(rr.load(QStringLiteral("0002"))->name, QStringLiteral("李四"));
+}
+
+void TestReaderRecords::numberTakenMeanwhileByAnotherDesk()
+{
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
+    std::unique_ptr<Database> other = c.test().openAnother(QStringLiteral("desk2"));
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+    ReaderRecords desk1(db);
+    ReaderRecords desk2(*other);
+    ReaderRecord first = reader(QStringLiteral("0001"));
+    QVERIFY(desk1.save(first, {}));
+
+    // Both desks are offered the same number; the second to save is refused.
+    const QString offered1 = desk1.nextNumber(4);
+    const QString offered2 = desk2.nextNumber(4);
+    QCOMPARE(offered1, QStringLiteral("0002"));
+    QCOMPARE(offered2, offered1);
+    ReaderRecord r2 = reader(offered2);
+    r2.name = QStringLiteral("二号台");
+    QVERIFY(desk2.save(r2, {}));
+    ReaderRecord r1 = reader(offered1);
+    r1.name = QStringLiteral("一号台");
+    QVERIFY(!desk1.save(r1, {}));
+    QCOMPARE(sink.last(), ReaderRecords::duplicateNumberText(QStringLiteral("0002")));
+    QCOMPARE(count(db, QStringLiteral("where 编号=?"), {QStringLiteral("0002")}), 1);
+    QCOMPARE(desk1.load(QStringLiteral("0002"))->name, QStringLiteral("二号台"));
+
+    // The database itself refuses a second row with a stored number.
+    QVERIFY_THROWS_EXCEPTION(DbError, other->exec(QStringLiteral("insert into 读者资料 (编号,姓名) values (?,?)"),
+                                                  {QStringLiteral("0001"), QStringLiteral("丙")}));
+}
+
+void TestReaderRecords::existingDuplicatesSkipTheIndex()
+{
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
+    for (int i = 0; i < 2; ++i)
+        db.exec(QStringLiteral("insert into 读者资料 (编号,姓名) values (?,?)"), {QStringLiteral("0005"), QStringLiteral("旧")});
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+    ReaderRecords::ensureNumberIndex(db);   // nothing to say, nothing broken
+    ReaderRecords rr(db);
+    ReaderRecord r = reader(QStringLiteral("0006"));
+    QVERIFY2(rr.save(r, {}), qPrintable(sink.last()));
+    // Editing one of the old twins without touching its number still works.
+    ReaderRecord twin = *rr.load(QStringLiteral("0005"));
+    twin.type = QStringLiteral("学生");
+    twin.name = QStringLiteral("新名");
+    QVERIFY2(rr.save(twin, QStringLiteral("0005")), qPrintable(sink.last()));
+    QVERIFY(sink.log.isEmpty());
+    QCOMPARE(count(db), 3);
+}
+
+void TestReaderRecords::quotesStoredAsTyped()
+{
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    const QString type = QStringLiteral("教师'甲\"");
+    addType(db, type, QStringLiteral("无"), 0);
+    ReaderRecords rr(db);
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+    ReaderRecord r = reader(QStringLiteral("12'3"), type);
+    r.name = QStringLiteral("O'Brien \"小\"'; drop table 读者资料; --");
+    r.department = QStringLiteral("计算机'系");
+    r.memo = QStringLiteral("第一行\n第二行 'x'");
+    QVERIFY2(rr.save(r, {}), qPrintable(sink.last()));
+    const auto back = rr.load(QStringLiteral("12'3"));
+    QVERIFY(back);
+    QCOMPARE(back->name, r.name);
+    QCOMPARE(back->type, type);
+    QCOMPARE(back->department, r.department);
+    QCOMPARE(back->memo, r.memo);
+    QVERIFY(db.hasTable(QStringLiteral("读者资料")));
+    QCOMPARE(rr.nextNumber(4), QStringLiteral("0001"));   // 12'3 is not a whole number
+}
+
+void TestReaderRecords::photoRoundTrip()
+{
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
+    ReaderRecords rr(db);
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+
+    const QByteArray photo = jpeg();
+    ReaderRecord r = reader(QStringLiteral("0001"));
+    r.photo = photo;
+    QVERIFY(rr.save(r, {}));
+    QCOMPARE(rr.load(QStringLiteral("0001"))->photo, photo);
+
+    // Another picture format is stored as JPEG; clearing the photo stores null.
+    QImage img(40, 50, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    ReaderRecord p = reader(QStringLiteral("0002"));
+    p.photo = png;
+    QVERIFY(rr.save(p, {}));
+    const QByteArray stored = rr.load(QStringLiteral("0002"))->photo;
+    QVERIFY(stored.startsWith("\xFF\xD8"));
+    QCOMPARE(QImage::fromData(stored, "JPG").size(), QSize(40, 50));
+
+    ReaderRecord cleared = *rr.load(QStringLiteral("0001"));
+    cleared.photo.clear();
+    QVERIFY(rr.save(cleared, QStringLiteral("0001")));
+    QVERIFY(db.scalar(QStringLiteral("select 照片 from 读者资料 where 编号='0001'")).isNull());
+    QVERIFY(sink.log.isEmpty());
+}
+
+// ---------------------------------------------------------------- deleting
+
+void TestReaderRecords::deleteReader_data()
+{
+    QTest::addColumn<QString>("bookState");       // "" no book loan
+    QTest::addColumn<QString>("magazineState");
+    QTest::addColumn<bool>("byId");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no loans") << "" << "" << false << "";
+    QTest::newRow("returned loans only") << "已还" << "已还" << true << "";
+    QTest::newRow("open book loan") << "未还" << "" << false
+                                    << ReaderRecords::openLoansText(QStringLiteral("0001"), 1, 0);
+    QTest::newRow("open periodical loan, by id") << "已还" << "未还" << true
+                                                 << ReaderRecords::openLoansText(QStringLiteral("0001"), 0, 1);
+}
+
+void TestReaderRecords::deleteReader()
+{
+    QFETCH(QString, bookState);
+    QFETCH(QString, magazineState);
+    QFETCH(bool, byId);
+    QFETCH(QString, message);
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
+    ReaderRecords rr(db);
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+    ReaderRecord r = reader(QStringLiteral("0001"));
+    ReaderRecord other = reader(QStringLiteral("0002"));
+    QVERIFY(rr.save(r, {}));
+    QVERIFY(rr.save(other, {}));
+    if (!bookState.isEmpty())
+        db.exec(QStringLiteral("insert into 图书借阅信息 (状态,读者编号,图书编号) values (?,?,?)"),
+                {bookState, QStringLiteral("0001"), QStringLiteral("B1")});
+    if (!magazineState.isEmpty())
+        db.exec(QStringLiteral("insert into 期刊借阅信息 (状态,读者编号,期刊编号) values (?,?,?)"),
+                {magazineState, QStringLiteral("0001"), QStringLiteral("M1")});
+
+    const bool deleted = rr.deleteReader(QStringLiteral("0001"), byId ? r.id : 0);
+    QCOMPARE(deleted, message.isEmpty());
+    QCOMPARE(count(db, QStringLiteral("where 编号='0001'")), deleted ? 0 : 1);
+    QCOMPARE(count(db), deleted ? 1 : 2);
+    QCOMPARE(sink.last(), message);
+    // Loans are never touched by a delete.
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from 图书借阅信息")).toInt(), bookState.isEmpty() ? 0 : 1);
+
+    // A second delete finds nobody.
+    if (deleted) {
+        QVERIFY(!rr.deleteReader(QStringLiteral("0001")));
+        QVERIFY(sink.last().contains(QStringLiteral("不存在")));
+    }
+}
+
+void TestReaderRecords::renumberWithOpenLoansRefused()
+{
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
+    ReaderRecords rr(db);
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+    ReaderRecord r = reader(QStringLiteral("0001"));
+    QVERIFY(rr.save(r, {}));
+    db.exec(QStringLiteral("insert into 图书借阅信息 (状态,读者编号,图书编号) values ('未还','0001','B1')"));
+
+    ReaderRecord renamed = r;
+    renamed.number = QStringLiteral("0009");
+    QVERIFY(!rr.save(renamed, QStringLiteral("0001")));
+    QVERIFY(sink.last().contains(QStringLiteral("不能修改读者编号")));
+    QCOMPARE(count(db, QStringLiteral("where 编号='0001'")), 1);
+
+    db.exec(QStringLiteral("update 图书借阅信息 set 状态='已还'"));
+    QVERIFY(rr.save(renamed, QStringLiteral("0001")));
+    QCOMPARE(count(db, QStringLiteral("where 编号='0009'")), 1);
+}
+
+QTEST_MAIN(TestReaderRecords)
+#include "tst_readerrecords.moc"
