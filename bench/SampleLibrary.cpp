@@ -3,7 +3,9 @@
 #include "BaseDatabase.h"
 #include "Database.h"
 #include "Money.h"
+#include "SchemaUpgrade.h"
 #include "SqlDate.h"
+#include "TIniIo.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
@@ -33,7 +36,13 @@ const char *const kGivens[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", 
 const char *const kPublishers[][2] = {{"人民文学出版社", "北京"}, {"商务印书馆", "北京"}, {"中华书局", "北京"},
                                       {"科学出版社", "北京"}, {"上海译文出版社", "上海"}, {"译林出版社", "南京"},
                                       {"浙江教育出版社", "杭州"}, {"四川人民出版社", "成都"}};
-const char *const kTypes[] = {"学生", "教师", "普通读者"};
+// The last type is the package type: its readers borrow from a prepaid package.
+const char *const kTypes[] = {"学生", "教师", "普通读者", "包租读者"};
+const qint64 kPackageType = 3;
+
+// Raised whenever the generated content changes, so that older sample libraries are replaced.
+const int kLayoutVersion = 2;
+const QString kLayoutTable = QStringLiteral("bench_layout");
 
 template <typename T, size_t N> constexpr qint64 countOf(T (&)[N]) { return qint64(N); }
 
@@ -67,7 +76,8 @@ QString personName(qint64 n) { return u(kSurnames[n % countOf(kSurnames)]) + u(k
 QString sexOf(qint64 r) { return r % 2 ? QStringLiteral("男") : QStringLiteral("女"); }
 QString typeOf(qint64 r) { return u(kTypes[r % countOf(kTypes)]); }
 
-qint64 readerCount(qint64 copies) { return std::max<qint64>(50, copies / 20); }
+qint64 readerCount(qint64 copies) { return std::clamp<qint64>(copies / 10, 50, 100000); }
+bool packageReader(qint64 r) { return r % countOf(kTypes) == kPackageType; }
 
 // A small pseudo-random step (the same library on every run).
 quint64 mix(quint64 x)
@@ -127,6 +137,7 @@ private:
 // Runs fill(i) for i in 1..count, committing every chunk so the journal stays small.
 template <typename F> void inChunks(const Database &db, qint64 count, F fill)
 {
+    if (count <= 0) return;
     const qint64 chunk = 100000;
     for (qint64 start = 1; start <= count; start += chunk) {
         Transaction tx(db);
@@ -153,44 +164,94 @@ QList<SavedIndex> secondaryIndexes(const Database &db, const QString &table)
     return out;
 }
 
+// Creates the current layout on an empty database: the base tables, then the upgrade (with a
+// throw-away set.ini whose one-time ISBN rewrite is marked done: there are no copies yet).
+void createLayout(const Database &db)
+{
+    BaseDatabase::createBaseTables(db);
+    QTemporaryDir dir;
+    if (!dir.isValid()) throw DbError(QStringLiteral("cannot create a temporary folder for set.ini"), QString());
+    QFile f(dir.filePath(QStringLiteral("set.ini")));
+    if (!f.open(QIODevice::WriteOnly) || f.write("[UPDATE]\n") < 0)
+        throw DbError(QStringLiteral("cannot write %1").arg(f.fileName()), QString());
+    f.close();
+    TIniIo ini;
+    ini.setIniFilePath(f.fileName());
+    ini.WriteBoolKey(QStringLiteral("UPDATE"), QStringLiteral("ISBN"), true);
+    UpgradeSchema(db, ini);
+}
+
 void generate(const Database &db, qint64 copies, QTextStream &log)
 {
     QElapsedTimer timer;
     timer.start();
-    BaseDatabase::createBaseTables(db);
-    const QStringList bulkTables{QStringLiteral("图书资料"), QStringLiteral("读者资料"), QStringLiteral("图书借阅信息")};
+    createLayout(db);
+    const QStringList bulkTables{QStringLiteral("图书资料"), QStringLiteral("读者资料"), QStringLiteral("图书借阅信息"),
+                                 QStringLiteral("图书续借记录"), QStringLiteral("预定记录"), QStringLiteral("包租充值")};
     QList<SavedIndex> indexes;
     for (const QString &t : bulkTables) indexes += secondaryIndexes(db, t);
     for (const SavedIndex &ix : indexes) db.exec(QStringLiteral("drop index ") + ix.name);
 
     {
         Transaction tx(db);
-        for (qint64 i = 0; i < countOf(kTypes); ++i)
+        for (qint64 i = 0; i < countOf(kTypes); ++i) {
+            const bool package = i == kPackageType;
             db.exec(QStringLiteral("insert into 读者类型 (类型名称,办证押金,图书可借数量,期刊可借数量,图书可借天数,期刊可借天数,"
-                                   "图书每日租金,期刊每日租金,图书超期罚金,期刊超期罚金,期限限制,有效期限) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                   "图书每日租金,期刊每日租金,图书超期罚金,期刊超期罚金,期限限制,有效期限,包租,包租金,包租量) "
+                                   "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                     {u(kTypes[i]), Money::fromYuan(100).toDb(), 5 + 5 * int(i), 3, 30, 15, Money::fromYuan(0, 10).toDb(),
                      Money::fromYuan(0, 10).toDb(), Money::fromYuan(0, 20).toDb(), Money::fromYuan(0, 20).toDb(),
-                     QStringLiteral("有"), 12});
+                     QStringLiteral("有"), 12, package, package ? Money::fromYuan(100).toDb() : Money().toDb(),
+                     package ? 50 : 0});
+        }
         tx.commit();
     }
 
     const qint64 readers = readerCount(copies);
     BatchInsert readerRows(db, QStringLiteral("读者资料"),
                            {"编号", "姓名", "性别", "类型", "状态", "押金", "有效期限制", "办证日期", "截止日期",
-                            "单位部门", "联系电话", "借阅次数"});
+                            "单位部门", "联系电话", "借阅次数", "包租", "当前包租量", "当前可用量", "当前已用量"});
+    BatchInsert packageRows(db, QStringLiteral("包租充值"),
+                            {"状态", "读者编号", "姓名", "性别", "读者类型", "充值日期", "充值金额", "包租量", "可用量",
+                             "已用量", "生效日期", "失效日期", "操作员"});
+    BatchInsert reservationRows(db, QStringLiteral("预定记录"),
+                                {"读者编号", "读者姓名", "书籍编号", "书籍名称", "类型", "预定日期", "状态"});
+    qint64 packages = 0, reservations = 0;
     inChunks(db, readers, [&](qint64 r) {
-        if (r == 0) { readerRows.finish(); return; }
+        if (r == 0) { readerRows.finish(); packageRows.finish(); reservationRows.finish(); return; }
         const QDate issued = kFirstDay.addDays(r % kSpanDays);
+        const bool package = packageReader(r);
+        const int used = int(r % 30);
         readerRows.add({readerNumber(r), personName(r), sexOf(r), typeOf(r), QStringLiteral("正常"),
                         Money::fromYuan(100).toDb(), QStringLiteral("有"), SqlDate::bindDate(issued),
                         SqlDate::bindDate(issued.addYears(12)), QStringLiteral("第%1班").arg(r % 40 + 1),
-                        QStringLiteral("1380000%1").arg(r % 10000, 4, 10, QLatin1Char('0')), int(r % 50)});
+                        QStringLiteral("1380000%1").arg(r % 10000, 4, 10, QLatin1Char('0')), int(r % 50), package,
+                        package ? 50 : 0, package ? 50 - used : 0, package ? used : 0});
+        if (package) {
+            // An older package used up, then the one in force.
+            for (int k = 0; k < 2; ++k) {
+                const QDate paid = issued.addMonths(k * 6);
+                packageRows.add({k ? QStringLiteral("有效") : QStringLiteral("失效"), readerNumber(r), personName(r), sexOf(r),
+                                 typeOf(r), SqlDate::bindDate(paid), Money::fromYuan(100).toDb(), 50, k ? 50 - used : 0,
+                                 k ? used : 50, SqlDate::bindDate(paid), SqlDate::bindDate(paid.addYears(1)),
+                                 QStringLiteral("超级用户")});
+                ++packages;
+            }
+        }
+        if (r % 2 == 0) {
+            const qint64 copy = qint64(mix(quint64(r)) % quint64(copies)) + 1;
+            reservationRows.add({readerNumber(r), personName(r), bookNumber(copy), bookTitle(copy), QStringLiteral("图书"),
+                                 SqlDate::bindDate(issued.addDays(30)),
+                                 r % 50 == 0 ? QStringLiteral("有效") : r % 3 ? QStringLiteral("生效") : QStringLiteral("失效")});
+            ++reservations;
+        }
     });
-    log << "# readers: " << readers << " rows, " << timer.elapsed() / 1000.0 << " s\n";
+    log << "# readers: " << readers << " rows, packages: " << packages << ", reservations: " << reservations << ", "
+        << timer.elapsed() / 1000.0 << " s\n";
     log.flush();
 
     BatchInsert bookRows(db, QStringLiteral("图书资料"),
-                         {"状态", "图书编号", "图书名称", "标准ISBN", "作者信息", "分类号", "分类名", "种次号", "索书号",
+                         {"状态", "图书编号", "图书名称", "标准ISBN", "ISBN", "作者信息", "分类号", "分类名", "种次号", "索书号",
                           "定价", "出版社", "出版地", "出版年", "页码", "开本", "版次", "语种", "存放位置", "入库时间",
                           "借出次数"});
     inChunks(db, copies, [&](qint64 i) {
@@ -200,7 +261,7 @@ void generate(const Database &db, qint64 copies, QTextStream &log)
         const qint64 running = t / countOf(kClasses) + 1;
         const auto &pub = kPublishers[t % countOf(kPublishers)];
         bookRows.add({mix(quint64(i)) % 30 == 0 ? QStringLiteral("借出") : QStringLiteral("在馆"), bookNumber(i),
-                      bookTitle(i), isbn(i), personName(t * 7 + 3) + QStringLiteral("著"),
+                      bookTitle(i), isbn(i), isbn(i), personName(t * 7 + 3) + QStringLiteral("著"),
                       u(kClasses[c][0]) + QString::number(t % 9 + 1), u(kClasses[c][1]), int(running),
                       u(kClasses[c][0]) + QString::number(t % 9 + 1) + QLatin1Char('/') + QString::number(running),
                       Money::fromYuan(20 + t % 80, int(t % 2) * 50).toDb(), u(pub[0]), u(pub[1]),
@@ -216,8 +277,12 @@ void generate(const Database &db, qint64 copies, QTextStream &log)
     BatchInsert loanRows(db, QStringLiteral("图书借阅信息"),
                          {"状态", "读者类型", "读者编号", "姓名", "性别", "图书编号", "图书名称", "标准ISBN", "分类名",
                           "借出日期", "应还日期", "实还日期", "借阅天数", "借阅租金", "超期天数", "超期罚金", "操作员"});
+    BatchInsert renewalRows(db, QStringLiteral("图书续借记录"),
+                            {"续借日期", "读者编号", "读者类型", "读者姓名", "读者性别", "图书编号", "图书名称", "标准ISBN",
+                             "分类名", "借阅日期", "续借前应还日期", "续借后应还日期", "操作员"});
+    qint64 renewals = 0;
     inChunks(db, loans, [&](qint64 j) {
-        if (j == 0) { loanRows.finish(); return; }
+        if (j == 0) { loanRows.finish(); renewalRows.finish(); return; }
         const quint64 h = mix(quint64(j) * 2654435761ULL);
         const qint64 copy = qint64(h % quint64(copies)) + 1;
         const qint64 reader = qint64((h >> 20) % quint64(readers)) + 1;
@@ -231,28 +296,38 @@ void generate(const Database &db, qint64 copies, QTextStream &log)
                       returned ? SqlDate::bindDate(lent.addDays(days)) : QVariant(QMetaType(QMetaType::QString)), days,
                       Money::fromUnits(days * 1000).toDb(), overdue, Money::fromUnits(overdue * 2000).toDb(),
                       QStringLiteral("超级用户")});
+        if (j % 10 == 0) {
+            const QDate on = lent.addDays(20);
+            renewalRows.add({SqlDate::bindDate(on), readerNumber(reader), typeOf(reader), personName(reader), sexOf(reader),
+                             bookNumber(copy), bookTitle(copy), isbn(copy), u(kClasses[classOf(copy)][1]),
+                             SqlDate::bindDate(lent), SqlDate::bindDate(lent.addDays(30)), SqlDate::bindDate(on.addDays(30)),
+                             QStringLiteral("超级用户")});
+            ++renewals;
+        }
     });
-    log << "# loans: " << loans << " rows, " << timer.elapsed() / 1000.0 << " s\n";
+    log << "# loans: " << loans << " rows, renewals: " << renewals << ", " << timer.elapsed() / 1000.0 << " s\n";
     log.flush();
 
     for (const SavedIndex &ix : indexes) db.exec(ix.ddl);
     db.exec(QStringLiteral("analyze"));
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("create table %1 (version int, copies bigint)").arg(kLayoutTable));
+        db.exec(QStringLiteral("insert into %1 (version, copies) values (?, ?)").arg(kLayoutTable), {kLayoutVersion, copies});
+        tx.commit();
+    }
     log << "# indexes and statistics: " << timer.elapsed() / 1000.0 << " s\n";
     log.flush();
 }
 
-qint64 countRows(const Database &db, const QString &table)
-{
-    if (!db.hasTable(table)) return -1;
-    return db.scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
-}
-
-bool hasSize(const Database &db, qint64 copies)
+// A library generated by this layout version with these options. The desk benchmark adds rows
+// while it runs and removes them afterwards, so the row counts are not the test.
+bool hasLayout(const Database &db, qint64 copies)
 {
     try {
-        return countRows(db, QStringLiteral("图书资料")) == copies
-            && countRows(db, QStringLiteral("读者资料")) == readerCount(copies)
-            && countRows(db, QStringLiteral("图书借阅信息")) == sampleLoanCount(copies);
+        if (!db.hasTable(kLayoutTable)) return false;
+        QSqlQuery q = db.run(QStringLiteral("select version, copies from %1").arg(kLayoutTable));
+        return q.next() && q.value(0).toInt() == kLayoutVersion && q.value(1).toLongLong() == copies;
     } catch (const DbError &) {
         return false;
     }
@@ -274,7 +349,8 @@ DbConfig postgresConfig(const QString &database)
 
 } // namespace
 
-qint64 sampleLoanCount(qint64 copies) { return copies; }
+qint64 sampleLoanCount(qint64 copies) { return copies * 5 / 2; }
+qint64 sampleReaderCount(qint64 copies) { return readerCount(copies); }
 
 std::unique_ptr<Database> openSampleLibrary(const SampleOptions &definition, QTextStream &log, QString *error)
 {
@@ -290,8 +366,11 @@ std::unique_ptr<Database> openSampleLibrary(const SampleOptions &definition, QTe
             }
             DbConfig c;
             c.kind = TDBObject::pSQLite;
-            c.sqlitePath = QDir(dir).filePath(QStringLiteral("paging-%1.db").arg(definition.copies));
-            if (QFile::exists(c.sqlitePath) && db->open(c) && hasSize(*db, definition.copies)) {
+            // Files of an older layout are not read any more: remove the one of this size.
+            const QString old = QDir(dir).filePath(QStringLiteral("paging-%1.db").arg(definition.copies));
+            for (const char *suffix : {"", "-wal", "-shm"}) QFile::remove(old + QLatin1String(suffix));
+            c.sqlitePath = QDir(dir).filePath(QStringLiteral("sample-v%1-%2.db").arg(kLayoutVersion).arg(definition.copies));
+            if (QFile::exists(c.sqlitePath) && db->open(c) && hasLayout(*db, definition.copies)) {
                 log << "# reusing " << c.sqlitePath << "\n";
                 log.flush();
                 return db;
@@ -335,7 +414,7 @@ std::unique_ptr<Database> openSampleLibrary(const SampleOptions &definition, QTe
             *error = db->lastError();
             return nullptr;
         }
-        if (hasSize(*db, definition.copies)) {
+        if (hasLayout(*db, definition.copies)) {
             log << "# reusing database " << name << "\n";
             return db;
         }

@@ -1,6 +1,7 @@
 // quillory-bench: benchmarks on generated sample libraries.
 //   quillory-bench --list              names the scenarios
 //   quillory-bench SCENARIO [options]  runs one
+#include "DeskBench.h"
 #include "PagingBench.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,9 @@ const QList<Scenario> &scenarios()
         {"paging", "page commands (open, first, next, last, previous) of the book loan list; "
                    "--engine sqlite|postgres --copies N --data DIR --repeat R --page-size P",
          runPagingBench},
+        {"desk", "book desk commands (load-reader, add-copy, lend-5, renew-5, return-5) on fresh readers and "
+                 "copies; --engine sqlite|postgres --copies N --data DIR --repeat R",
+         runDeskBench},
     };
     return all;
 }
