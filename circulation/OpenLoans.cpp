@@ -65,13 +65,9 @@ QString holderOf(const Database &db, const CirculationKind &kind, const QString 
 
 bool renewedOn(const Database &db, const CirculationKind &kind, const QString &copyNumber, const QDate &day)
 {
-    // Every renewal row was written for a loan of this copy, so its reader is among the readers
-    // who ever borrowed the copy. Asking through them lets both engines use the indexes on the
-    // copy number (loans) and the reader number (renewals) instead of reading the whole log.
-    return db.exists(QStringLiteral("select 1 from %1 where %2=? and 续借日期=? and 读者编号 in "
-                                    "(select 读者编号 from %3 where %2=?)")
-                         .arg(kind.renewalTable, kind.copyNumber, kind.loanTable),
-                     {copyNumber, SqlDate::bindDate(day), copyNumber});
+    // The renewal log is indexed on the copy number, so this is one index lookup.
+    return db.exists(QStringLiteral("select 1 from %1 where %2=? and 续借日期=?").arg(kind.renewalTable, kind.copyNumber),
+                     {copyNumber, SqlDate::bindDate(day)});
 }
 
 DeskLoad load(const Database &db, const CirculationKind &kind, const QString &text, By by)

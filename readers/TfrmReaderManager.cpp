@@ -6,7 +6,9 @@
 #include "Globals.h"
 #include "GridExport.h"
 #include "GridLook.h"
+#include "ListScreenParts.h"
 #include "MessageSink.h"
+#include "PageBar.h"
 #include "PictureBox.h"
 #include "QueryBuilder.h"
 #include "ReaderRecords.h"
@@ -14,9 +16,7 @@
 #include "TfrmAddOrEditReaderInfor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,7 +24,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -43,7 +42,6 @@ const QString Key = QStringLiteral("ID");
 const QString Title = QStringLiteral("读者信息管理");
 const QString RootCaption = QStringLiteral("全部类型");
 const int FrozenCount = 3;
-const int PageBarHeight = 46;
 
 const QStringList GridColumns{
     QStringLiteral("状态"), QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("性别"),
@@ -51,14 +49,6 @@ const QStringList GridColumns{
     QStringLiteral("单位部门"), QStringLiteral("出生日期"), QStringLiteral("办证日期"), QStringLiteral("联系电话"),
     QStringLiteral("电子邮箱"), QStringLiteral("联系地址"), QStringLiteral("借阅次数"), QStringLiteral("包租"),
     QStringLiteral("当前包租量"), QStringLiteral("当前可用量"), QStringLiteral("当前已用量"), QStringLiteral("备注信息")};
-
-// A tool-bar picture from the program's icons, or the style's own when they are not linked in.
-QIcon toolIcon(const char *name, QStyle::StandardPixmap fallback)
-{
-    const QString path = QStringLiteral(":/icons/32/") + QLatin1String(name) + QStringLiteral(".png");
-    if (QFile::exists(path)) return QIcon(path);
-    return QApplication::style()->standardIcon(fallback);
-}
 
 } // namespace
 
@@ -180,7 +170,7 @@ TfrmReaderManager::TfrmReaderManager(const Database &db, QWidget *parent)
     layout->addWidget(TurnPageBox);
 
     showCondition();
-    inforshow->setText(PageLabel(state_));
+    TurnPageBox->setText(PageLabel(state_));
 }
 
 TfrmReaderManager::~TfrmReaderManager() = default;
@@ -198,59 +188,35 @@ void TfrmReaderManager::open(QWidget *parent, bool queryMode)
 
 void TfrmReaderManager::buildToolBar()
 {
-    ToolBar = new QToolBar(this);
-    ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setMovable(false);
-    ToolBar->setFloatable(false);
-    ToolBar->setIconSize(QSize(32, 32));
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
-    ToolBar->setStyleSheet(QStringLiteral(
-        "QToolBar#ToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfcfd, stop:1 #e9eef2);"
-        " border: none; spacing: 2px; padding: 2px 6px; }"
-        "QToolBar#ToolBar QToolButton { min-width: 66px; padding: 3px 6px; border: 1px solid transparent;"
-        " border-radius: 3px; }"
-        "QToolBar#ToolBar QToolButton:hover { background: #dde8f2; border-color: #b6c8d8; }"
-        "QToolBar#ToolBar QToolButton:pressed { background: #c9daea; }"));
-
-    QAction *placed = nullptr;
-    auto add = [this, &placed](const char *name, const QString &caption, const QIcon &icon,
-                               void (TfrmReaderManager::*slot)()) {
-        auto *b = new QToolButton(ToolBar);
-        b->setObjectName(QLatin1String(name));
-        b->setText(caption);
-        b->setIcon(icon);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        if (slot) connect(b, &QToolButton::clicked, this, slot);
-        placed = ToolBar->addWidget(b);
-        return b;
-    };
-    ShowTreeButton = add("ShowTreeButton", QStringLiteral("隐藏类型树"), toolIcon("folder", QStyle::SP_DirIcon),
-                         &TfrmReaderManager::ShowTreeButtonClick);
-    SelectcolumnButton = add("SelectcolumnButton", QStringLiteral("设置输出列"),
-                             toolIcon("preferences-system", QStyle::SP_FileDialogDetailedView),
-                             &TfrmReaderManager::SelectcolumnButtonClick);
+    ToolBar = MakeListToolBar(this);
+    ShowTreeButton = AddListToolButton(ToolBar, "ShowTreeButton", QStringLiteral("隐藏类型树"),
+                                       ListToolIcon("folder", QStyle::SP_DirIcon), this,
+                                       &TfrmReaderManager::ShowTreeButtonClick);
+    SelectcolumnButton = AddListToolButton(ToolBar, "SelectcolumnButton", QStringLiteral("设置输出列"),
+                                           ListToolIcon("preferences-system", QStyle::SP_FileDialogDetailedView),
+                                           this, &TfrmReaderManager::SelectcolumnButtonClick);
     EditSeparator = ToolBar->addSeparator();
     EditSeparator->setObjectName(QStringLiteral("EditSeparator"));
-    AddButton = add("AddButton", QStringLiteral("添加(&A)"), toolIcon("contact-new", QStyle::SP_FileDialogNewFolder),
-                    &TfrmReaderManager::AddButtonClick);
-    AddAction = placed;
-    EditButton = add("EditButton", QStringLiteral("修改(&E)"), toolIcon("x-office-address-book", QStyle::SP_FileDialogInfoView),
-                     &TfrmReaderManager::EditButtonClick);
-    EditAction = placed;
-    DelButton = add("DelButton", QStringLiteral("删除(&D)"), toolIcon("edit-delete", QStyle::SP_TrashIcon),
-                    &TfrmReaderManager::DelButtonClick);
-    DelAction = placed;
+    AddButton = AddListToolButton(ToolBar, "AddButton", QStringLiteral("添加(&A)"),
+                                  ListToolIcon("contact-new", QStyle::SP_FileDialogNewFolder), this,
+                                  &TfrmReaderManager::AddButtonClick, &AddAction);
+    EditButton = AddListToolButton(ToolBar, "EditButton", QStringLiteral("修改(&E)"),
+                                   ListToolIcon("x-office-address-book", QStyle::SP_FileDialogInfoView), this,
+                                   &TfrmReaderManager::EditButtonClick, &EditAction);
+    DelButton = AddListToolButton(ToolBar, "DelButton", QStringLiteral("删除(&D)"),
+                                  ListToolIcon("edit-delete", QStyle::SP_TrashIcon), this,
+                                  &TfrmReaderManager::DelButtonClick, &DelAction);
     ToolBar->addSeparator();
-    AFindButton = add("AFindButton", QStringLiteral("高级查询"), toolIcon("system-search", QStyle::SP_FileDialogContentsView),
-                      &TfrmReaderManager::AFindButtonClick);
-    ShowAllButton = add("ShowAllButton", QStringLiteral("显示全部"), toolIcon("view-refresh", QStyle::SP_BrowserReload),
-                        &TfrmReaderManager::ShowAllButtonClick);
+    AFindButton = AddListToolButton(ToolBar, "AFindButton", QStringLiteral("高级查询"),
+                                    ListToolIcon("system-search", QStyle::SP_FileDialogContentsView), this,
+                                    &TfrmReaderManager::AFindButtonClick);
+    ShowAllButton = AddListToolButton(ToolBar, "ShowAllButton", QStringLiteral("显示全部"),
+                                      ListToolIcon("view-refresh", QStyle::SP_BrowserReload), this,
+                                      &TfrmReaderManager::ShowAllButtonClick);
     ToolBar->addSeparator();
 
-    PrintButton = add("PrintButton", QStringLiteral("数据打印"), toolIcon("printer", QStyle::SP_FileDialogListView), nullptr);
+    PrintButton = AddListToolButton(ToolBar, "PrintButton", QStringLiteral("数据打印"),
+                                    ListToolIcon("printer", QStyle::SP_FileDialogListView));
     PrintMenu = new QMenu(PrintButton);
     PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
     PrintListItem = PrintMenu->addAction(QStringLiteral("打印数据报表"));
@@ -262,46 +228,25 @@ void TfrmReaderManager::buildToolBar()
     PrintButton->setMenu(PrintMenu);
     PrintButton->setPopupMode(QToolButton::InstantPopup);
 
-    ExportButton = add("ExportButton", QStringLiteral("数据导出"), toolIcon("x-office-spreadsheet", QStyle::SP_DialogSaveButton),
-                       nullptr);
-    ExportMenu = new QMenu(ExportButton);
-    ExportMenu->setObjectName(QStringLiteral("ExportMenu"));
-    auto item = [this](const char *name, const QString &caption, void (TfrmReaderManager::*slot)()) {
-        QAction *a = ExportMenu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    OutToExcel = item("OutToExcel", QStringLiteral("导出为Excel文件(*.xlsx)"), &TfrmReaderManager::OutToExcelClick);
-    OutToWord = item("OutToWord", QStringLiteral("导出为Word文件(*.rtf)"), &TfrmReaderManager::OutToWordClick);
-    OutToTxt = item("OutToTxt", QStringLiteral("导出为文本文件(*.txt)"), &TfrmReaderManager::OutToTxtClick);
-    OutToHtm = item("OutToHtm", QStringLiteral("导出为网页文件(*.htm)"), &TfrmReaderManager::OutToHtmClick);
-    ExportButton->setMenu(ExportMenu);
-    ExportButton->setPopupMode(QToolButton::InstantPopup);
+    ExportButton = AddListToolButton(ToolBar, "ExportButton", QStringLiteral("数据导出"),
+                                     ListToolIcon("x-office-spreadsheet", QStyle::SP_DialogSaveButton));
+    const ExportMenuItems exports =
+        AddExportMenu(ExportButton, this, &TfrmReaderManager::OutToExcelClick, &TfrmReaderManager::OutToWordClick,
+                      &TfrmReaderManager::OutToTxtClick, &TfrmReaderManager::OutToHtmClick);
+    ExportMenu = exports.menu;
+    OutToExcel = exports.excel;
+    OutToWord = exports.word;
+    OutToTxt = exports.txt;
+    OutToHtm = exports.htm;
     ToolBar->addSeparator();
-    QuitButton = add("QuitButton", QStringLiteral("退出当前"), toolIcon("system-log-out", QStyle::SP_DialogCloseButton),
-                     &TfrmReaderManager::QuitButtonClick);
+    QuitButton = AddListToolButton(ToolBar, "QuitButton", QStringLiteral("退出当前"),
+                                   ListToolIcon("system-log-out", QStyle::SP_DialogCloseButton), this,
+                                   &TfrmReaderManager::QuitButtonClick);
 }
 
 void TfrmReaderManager::buildBody()
 {
-    QuickFindBox = new QFrame(this);
-    QuickFindBox->setObjectName(QStringLiteral("QuickFindBox"));
-    QuickFindBox->setStyleSheet(QStringLiteral("QFrame#QuickFindBox { background: #eef3f7; border: none;"
-                                               " border-top: 1px solid #c8d3dc; border-bottom: 1px solid #c8d3dc; }"));
-    auto *strip = new QHBoxLayout(QuickFindBox);
-    strip->setContentsMargins(10, 5, 10, 5);
-    auto *caption = new QLabel(QStringLiteral("快速查询"), QuickFindBox);
-    caption->setObjectName(QStringLiteral("QuickFindCaption"));
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    ConditionLabel = new QLabel(QuickFindBox);
-    ConditionLabel->setObjectName(QStringLiteral("ConditionLabel"));
-    ConditionLabel->setTextFormat(Qt::PlainText);
-    strip->addWidget(caption);
-    strip->addSpacing(16);
-    strip->addWidget(ConditionLabel, 1);
+    QuickFindBox = MakeConditionStrip(this, &ConditionLabel);
 
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
@@ -363,16 +308,7 @@ void TfrmReaderManager::buildBody()
 
     ReaderDataList = new QTableView(right);
     ReaderDataList->setObjectName(QStringLiteral("ReaderDataList"));
-    ReaderDataList->setModel(model_);
-    GridLook::StyleGrid(ReaderDataList);
-    ReaderDataList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ReaderDataList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ReaderDataList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ReaderDataList->setSortingEnabled(false);
-    ReaderDataList->verticalHeader()->hide();
-    ReaderDataList->horizontalHeader()->setSectionsClickable(true);
-    ReaderDataList->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    ReaderDataList->horizontalHeader()->setStretchLastSection(false);
+    SetUpListGrid(ReaderDataList, model_);
     // The column chooser keeps the frozen columns and one more visible.
     ReaderDataList->setProperty("frozenColumns", FrozenCount);
     connect(ReaderDataList->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -399,40 +335,20 @@ void TfrmReaderManager::buildBody()
 
 void TfrmReaderManager::buildPageBar()
 {
-    TurnPageBox = new QFrame(this);
-    TurnPageBox->setObjectName(QStringLiteral("TurnPageBox"));
-    TurnPageBox->setFixedHeight(PageBarHeight);
-    TurnPageBox->setStyleSheet(QStringLiteral("QFrame#TurnPageBox { background: #eef3f7; border-top: 1px solid #c8d3dc; }"));
-    inforshow = new QLabel(TurnPageBox);
-    inforshow->setObjectName(QStringLiteral("inforshow"));
-    QFont bold = inforshow->font();
-    bold.setBold(true);
-    inforshow->setFont(bold);
-    inforshow->setTextFormat(Qt::PlainText);
-    inforshow->setFixedSize(QFontMetrics(bold).horizontalAdvance(QStringLiteral("页数:第0000000页/共0000000页")) + 8,
-                            QFontMetrics(bold).height() + 6);
-
-    auto button = [this](const char *name, const QString &caption, void (TfrmReaderManager::*slot)()) {
-        auto *b = new QPushButton(caption, TurnPageBox);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        const int w = std::max(80, b->fontMetrics().horizontalAdvance(caption) + 36);
-        b->setFixedSize(w, std::max(30, b->sizeHint().height()));
-        connect(b, &QPushButton::clicked, this, slot);
-        return b;
-    };
-    FirstButton = button("FirstButton", QStringLiteral("首页"), &TfrmReaderManager::FirstButtonClick);
-    PriorButton = button("PriorButton", QStringLiteral("上一页"), &TfrmReaderManager::PriorButtonClick);
-    NextButton = button("NextButton", QStringLiteral("下一页"), &TfrmReaderManager::NextButtonClick);
-    LastButton = button("LastButton", QStringLiteral("尾页"), &TfrmReaderManager::LastButtonClick);
-    TurnPageBox->installEventFilter(this);
+    TurnPageBox = new PageBar(this);
+    inforshow = TurnPageBox->label();
+    FirstButton = TurnPageBox->firstButton();
+    PriorButton = TurnPageBox->priorButton();
+    NextButton = TurnPageBox->nextButton();
+    LastButton = TurnPageBox->lastButton();
+    connect(TurnPageBox, &PageBar::firstClicked, this, &TfrmReaderManager::FirstButtonClick);
+    connect(TurnPageBox, &PageBar::priorClicked, this, &TfrmReaderManager::PriorButtonClick);
+    connect(TurnPageBox, &PageBar::nextClicked, this, &TfrmReaderManager::NextButtonClick);
+    connect(TurnPageBox, &PageBar::lastClicked, this, &TfrmReaderManager::LastButtonClick);
 }
 
 bool TfrmReaderManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == TurnPageBox && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        TurnPageBoxResize();
     if (Tree && watched == Tree->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             treePressed_ = true;
@@ -444,10 +360,7 @@ bool TfrmReaderManager::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmReaderManager::TurnPageBoxResize()
-{
-    GridLook::AlignButtonRow(TurnPageBox, inforshow, {LastButton, NextButton, PriorButton, FirstButton});
-}
+void TfrmReaderManager::TurnPageBoxResize() { TurnPageBox->align(); }
 
 void TfrmReaderManager::setQueryMode(bool on)
 {
@@ -491,16 +404,13 @@ PageResult::Status TfrmReaderManager::showPage(bool recount, int action, const Q
         groupBy_ = groupBy;
         currentSql_ = r.sql;
         model_->setPage(r.columns, r.rows);
-        // A sort the user chose by a title click stays on the pages that follow.
-        QHeaderView *h = ReaderDataList->horizontalHeader();
-        if (h->isSortIndicatorShown() && h->sortIndicatorSection() >= 0)
-            model_->sortBy(model_->fieldName(h->sortIndicatorSection()), h->sortIndicatorOrder());
+        KeepTitleSort(ReaderDataList, model_);
         fitColumns();
         if (model_->rowCount() > 0) ReaderDataList->selectRow(0);
         showCondition();
         showCurrentPhoto();
     }
-    inforshow->setText(r.label);
+    TurnPageBox->setText(r.label);
     return r.status;
 }
 
@@ -508,14 +418,7 @@ void TfrmReaderManager::fitColumns()
 {
     if (widthsFitted_ || model_->rowCount() == 0) return;
     widthsFitted_ = true;
-    ReaderDataList->resizeColumnsToContents();
-    // Room for the footer's summaries too.
-    const QFontMetrics footerFont(footer_->font());
-    for (int c = 0; c < model_->columnCount(); ++c) {
-        const int footerWidth = footerFont.horizontalAdvance(model_->footerText(c) + QStringLiteral("00")) + 12;
-        const int w = std::max(ReaderDataList->columnWidth(c) + 16, footerWidth);
-        ReaderDataList->setColumnWidth(c, std::clamp(w, 56, 280));
-    }
+    FitListColumns(ReaderDataList, model_, footer_, 56, 280);
 }
 
 void TfrmReaderManager::refreshPage(qint64 keepId)
@@ -543,9 +446,7 @@ void TfrmReaderManager::refreshPage(qint64 keepId)
         return a.value(Key).toLongLong() > b.value(Key).toLongLong();
     });
     model_->setPage(columns, rows);
-    QHeaderView *h = ReaderDataList->horizontalHeader();
-    if (h->isSortIndicatorShown() && h->sortIndicatorSection() >= 0)
-        model_->sortBy(model_->fieldName(h->sortIndicatorSection()), h->sortIndicatorOrder());
+    KeepTitleSort(ReaderDataList, model_);
     if (!selectReader(keepId)) ReaderDataList->selectRow(0);
     showCurrentPhoto();
 }

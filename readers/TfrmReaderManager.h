@@ -8,6 +8,7 @@
 #include <functional>
 
 class Database;
+class PageBar;
 class PictureBox;
 class QAction;
 class QFrame;
@@ -165,7 +166,8 @@ private:
     PageFooter *footer_ = nullptr;
     FrozenColumns *frozen_ = nullptr;
     QFrame *OtherInforBox = nullptr;
-    QFrame *TurnPageBox = nullptr;
+    PageBar *TurnPageBox = nullptr;
+    // The label and buttons of the page bar, kept under their own names for the screen's code.
     QLabel *inforshow = nullptr;
     QPushButton *FirstButton = nullptr;
     QPushButton *PriorButton = nullptr;

@@ -43,6 +43,7 @@ bool Database::isOpen() const { return QSqlDatabase::contains(connectionName_) &
 
 void Database::close()
 {
+    statements_.clear();
     if (QSqlDatabase::contains(connectionName_)) {
         QSqlDatabase db = handle();
         if (db.isOpen()) db.close();
@@ -125,22 +126,71 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &binds) const
     return q;
 }
 
+QSqlQuery &Database::prepared(const QString &sql) const
+{
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        QSqlQuery q(handle());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(q.lastError().text(), sql);
+        it = statements_.insert(sql, std::move(q));
+    }
+    return *it;
+}
+
+QSqlQuery &Database::execCached(const QString &sql, const QVariantList &binds) const
+{
+    QSqlQuery &q = prepared(sql);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    if (!q.exec()) {
+        const QString message = q.lastError().text();
+        statements_.remove(sql);
+        throw DbError(message, sql);
+    }
+    return q;
+}
+
 int Database::exec(const QString &sql, const QVariantList &binds) const
 {
-    QSqlQuery q = run(sql, binds);
-    return q.numRowsAffected();
+    if (binds.isEmpty()) {
+        // Statements without values are mostly schema changes; a prepared statement planned
+        // before a table changed could no longer run, so the kept ones are dropped.
+        const QString head = sql.trimmed().left(6).toUpper();
+        if (head.startsWith(QLatin1String("ALTER")) || head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP")))
+            statements_.clear();
+        QSqlQuery q = run(sql, binds);
+        return q.numRowsAffected();
+    }
+    QSqlQuery &q = execCached(sql, binds);
+    const int rows = q.numRowsAffected();
+    q.finish();
+    return rows;
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &binds) const
 {
-    QSqlQuery q = run(sql, binds);
-    return q.next() ? q.value(0) : QVariant();
+    if (binds.isEmpty()) {
+        QSqlQuery q = run(sql, binds);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    QSqlQuery &q = execCached(sql, binds);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
 }
 
 bool Database::exists(const QString &sql, const QVariantList &binds) const
 {
-    QSqlQuery q = run(sql, binds);
-    return q.next();
+    if (binds.isEmpty()) {
+        QSqlQuery q = run(sql, binds);
+        return q.next();
+    }
+    QSqlQuery &q = execCached(sql, binds);
+    const bool found = q.next();
+    q.finish();
+    return found;
 }
 
 QStringList Database::tables() const

@@ -1,6 +1,7 @@
 #pragma once
 #include "Dialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -77,6 +78,11 @@ public:
 
 private:
     friend class Transaction;
+    // exec, scalar and exists reuse one prepared statement per SQL text: the desks run the
+    // same few statements all day, and preparing costs more than running them.
+    QSqlQuery &prepared(const QString &sql) const;
+    QSqlQuery &execCached(const QString &sql, const QVariantList &binds) const;
+    mutable QHash<QString, QSqlQuery> statements_;
     QString connectionName_;
     Dialect dialect_;
     DbConfig config_;

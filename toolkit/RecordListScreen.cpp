@@ -2,39 +2,20 @@
 
 #include "Database.h"
 #include "GridExport.h"
-#include "GridLook.h"
+#include "ListScreenParts.h"
+#include "PageBar.h"
 #include "QueryBuilder.h"
 #include "TBast.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QEvent>
-#include <QFile>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
-#include <QPushButton>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// A tool-bar picture from the program's icons, or the style's own when they are not linked in.
-QIcon toolIcon(const char *name, QStyle::StandardPixmap fallback)
-{
-    const QString path = QStringLiteral(":/icons/32/") + QLatin1String(name) + QStringLiteral(".png");
-    if (QFile::exists(path)) return QIcon(path);
-    return QApplication::style()->standardIcon(fallback);
-}
-
-const int PageBarHeight = 46;
-
-} // namespace
 
 RecordListScreen::RecordListScreen(const Database &db, const RecordListConfig &config, QWidget *parent)
     : QDialog(parent), db_(db), config_(config)
@@ -52,24 +33,9 @@ RecordListScreen::RecordListScreen(const Database &db, const RecordListConfig &c
     buildToolBar();
     layout->addWidget(ToolBar);
 
-    QuickFindBox = new QFrame(this);
-    QuickFindBox->setObjectName(QStringLiteral("QuickFindBox"));
+    QuickFindBox = MakeConditionStrip(this, &ConditionLabel);
+    // The record lists draw the strip as a styled panel.
     QuickFindBox->setFrameShape(QFrame::StyledPanel);
-    QuickFindBox->setStyleSheet(QStringLiteral("QFrame#QuickFindBox { background: #eef3f7; border: none;"
-                                               " border-top: 1px solid #c8d3dc; border-bottom: 1px solid #c8d3dc; }"));
-    auto *strip = new QHBoxLayout(QuickFindBox);
-    strip->setContentsMargins(10, 5, 10, 5);
-    auto *caption = new QLabel(QStringLiteral("快速查询"), QuickFindBox);
-    caption->setObjectName(QStringLiteral("QuickFindCaption"));
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    ConditionLabel = new QLabel(QuickFindBox);
-    ConditionLabel->setObjectName(QStringLiteral("ConditionLabel"));
-    ConditionLabel->setTextFormat(Qt::PlainText);
-    strip->addWidget(caption);
-    strip->addSpacing(16);
-    strip->addWidget(ConditionLabel, 1);
     layout->addWidget(QuickFindBox);
 
     model_ = new PageModel(config_.table, this);
@@ -83,16 +49,7 @@ RecordListScreen::RecordListScreen(const Database &db, const RecordListConfig &c
 
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("DataGrid"));
-    grid_->setModel(model_);
-    GridLook::StyleGrid(grid_);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grid_->setSortingEnabled(false);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setSectionsClickable(true);
-    grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grid_->horizontalHeader()->setStretchLastSection(false);
+    SetUpListGrid(grid_, model_);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &RecordListScreen::DataGridTitleClick);
     layout->addWidget(grid_, 1);
 
@@ -103,114 +60,57 @@ RecordListScreen::RecordListScreen(const Database &db, const RecordListConfig &c
     layout->addWidget(TurnPageBox);
 
     showCondition();
-    inforshow->setText(PageLabel(state_));
+    TurnPageBox->setText(PageLabel(state_));
 }
 
 void RecordListScreen::buildToolBar()
 {
-    ToolBar = new QToolBar(this);
-    ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setMovable(false);
-    ToolBar->setFloatable(false);
-    ToolBar->setIconSize(QSize(32, 32));
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
-    ToolBar->setStyleSheet(QStringLiteral(
-        "QToolBar#ToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfcfd, stop:1 #e9eef2);"
-        " border: none; spacing: 2px; padding: 2px 6px; }"
-        "QToolBar#ToolBar QToolButton { min-width: 66px; padding: 3px 6px; border: 1px solid transparent;"
-        " border-radius: 3px; }"
-        "QToolBar#ToolBar QToolButton:hover { background: #dde8f2; border-color: #b6c8d8; }"
-        "QToolBar#ToolBar QToolButton:pressed { background: #c9daea; }"));
-
-    auto add = [this](const char *name, const QString &caption, const QIcon &icon, void (RecordListScreen::*slot)()) {
-        auto *b = new QToolButton(ToolBar);
-        b->setObjectName(QLatin1String(name));
-        b->setText(caption);
-        b->setIcon(icon);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        if (slot) connect(b, &QToolButton::clicked, this, slot);
-        ToolBar->addWidget(b);
-        return b;
-    };
-    SelectcolumnButton = add("SelectcolumnButton", QStringLiteral("设置输出列"),
-                             toolIcon("document-properties", QStyle::SP_FileDialogDetailedView),
-                             &RecordListScreen::SelectcolumnButtonClick);
+    ToolBar = MakeListToolBar(this);
+    SelectcolumnButton = AddListToolButton(ToolBar, "SelectcolumnButton", QStringLiteral("设置输出列"),
+                                           ListToolIcon("document-properties", QStyle::SP_FileDialogDetailedView),
+                                           this, &RecordListScreen::SelectcolumnButtonClick);
     ToolBar->addSeparator();
-    AFindButton = add("AFindButton", QStringLiteral("高级查询"), toolIcon("system-search", QStyle::SP_FileDialogContentsView),
-                      &RecordListScreen::AFindButtonClick);
-    ShowAllButton = add("ShowAllButton", QStringLiteral("显示全部"), toolIcon("view-refresh", QStyle::SP_BrowserReload),
-                        &RecordListScreen::ShowAllButtonClick);
+    AFindButton = AddListToolButton(ToolBar, "AFindButton", QStringLiteral("高级查询"),
+                                    ListToolIcon("system-search", QStyle::SP_FileDialogContentsView), this,
+                                    &RecordListScreen::AFindButtonClick);
+    ShowAllButton = AddListToolButton(ToolBar, "ShowAllButton", QStringLiteral("显示全部"),
+                                      ListToolIcon("view-refresh", QStyle::SP_BrowserReload), this,
+                                      &RecordListScreen::ShowAllButtonClick);
     ToolBar->addSeparator();
-    PrintButton = add("PrintButton", QStringLiteral("数据打印"), toolIcon("printer", QStyle::SP_FileDialogListView),
-                      &RecordListScreen::PrintButtonClick);
-    ExportButton = add("ExportButton", QStringLiteral("数据导出"),
-                       toolIcon("x-office-spreadsheet", QStyle::SP_DialogSaveButton), nullptr);
-    ExportMenu = new QMenu(ExportButton);
-    ExportMenu->setObjectName(QStringLiteral("ExportMenu"));
-    auto item = [this](const char *name, const QString &caption, void (RecordListScreen::*slot)()) {
-        QAction *a = ExportMenu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    OutToExcel = item("OutToExcel", QStringLiteral("导出为Excel文件(*.xlsx)"), &RecordListScreen::OutToExcelClick);
-    OutToWord = item("OutToWord", QStringLiteral("导出为Word文件(*.rtf)"), &RecordListScreen::OutToWordClick);
-    OutToTxt = item("OutToTxt", QStringLiteral("导出为文本文件(*.txt)"), &RecordListScreen::OutToTxtClick);
-    OutToHtm = item("OutToHtm", QStringLiteral("导出为网页文件(*.htm)"), &RecordListScreen::OutToHtmClick);
-    ExportButton->setMenu(ExportMenu);
-    ExportButton->setPopupMode(QToolButton::InstantPopup);
+    PrintButton = AddListToolButton(ToolBar, "PrintButton", QStringLiteral("数据打印"),
+                                    ListToolIcon("printer", QStyle::SP_FileDialogListView), this,
+                                    &RecordListScreen::PrintButtonClick);
+    ExportButton = AddListToolButton(ToolBar, "ExportButton", QStringLiteral("数据导出"),
+                                     ListToolIcon("x-office-spreadsheet", QStyle::SP_DialogSaveButton));
+    const ExportMenuItems exports =
+        AddExportMenu(ExportButton, this, &RecordListScreen::OutToExcelClick, &RecordListScreen::OutToWordClick,
+                      &RecordListScreen::OutToTxtClick, &RecordListScreen::OutToHtmClick);
+    ExportMenu = exports.menu;
+    OutToExcel = exports.excel;
+    OutToWord = exports.word;
+    OutToTxt = exports.txt;
+    OutToHtm = exports.htm;
     ToolBar->addSeparator();
-    QuitButton = add("QuitButton", QStringLiteral("退出当前"), toolIcon("system-log-out", QStyle::SP_DialogCloseButton),
-                     &RecordListScreen::QuitButtonClick);
+    QuitButton = AddListToolButton(ToolBar, "QuitButton", QStringLiteral("退出当前"),
+                                   ListToolIcon("system-log-out", QStyle::SP_DialogCloseButton), this,
+                                   &RecordListScreen::QuitButtonClick);
 }
 
 void RecordListScreen::buildPageBar()
 {
-    TurnPageBox = new QFrame(this);
-    TurnPageBox->setObjectName(QStringLiteral("TurnPageBox"));
-    TurnPageBox->setFixedHeight(PageBarHeight);
-    TurnPageBox->setStyleSheet(QStringLiteral("QFrame#TurnPageBox { background: #eef3f7; border-top: 1px solid #c8d3dc; }"));
-    inforshow = new QLabel(TurnPageBox);
-    inforshow->setObjectName(QStringLiteral("inforshow"));
-    QFont bold = inforshow->font();
-    bold.setBold(true);
-    inforshow->setFont(bold);
-    inforshow->setTextFormat(Qt::PlainText);
-    // Room for large page numbers without resizing on every page.
-    inforshow->setFixedSize(QFontMetrics(bold).horizontalAdvance(QStringLiteral("页数:第0000000页/共0000000页")) + 8,
-                            QFontMetrics(bold).height() + 6);
-
-    auto button = [this](const char *name, const QString &caption, void (RecordListScreen::*slot)()) {
-        auto *b = new QPushButton(caption, TurnPageBox);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        const int w = std::max(80, b->fontMetrics().horizontalAdvance(caption) + 36);
-        b->setFixedSize(w, std::max(30, b->sizeHint().height()));
-        connect(b, &QPushButton::clicked, this, slot);
-        return b;
-    };
-    FirstButton = button("FirstButton", QStringLiteral("首页"), &RecordListScreen::FirstButtonClick);
-    PriorButton = button("PriorButton", QStringLiteral("上一页"), &RecordListScreen::PriorButtonClick);
-    NextButton = button("NextButton", QStringLiteral("下一页"), &RecordListScreen::NextButtonClick);
-    LastButton = button("LastButton", QStringLiteral("尾页"), &RecordListScreen::LastButtonClick);
-    TurnPageBox->installEventFilter(this);
+    TurnPageBox = new PageBar(this);
+    inforshow = TurnPageBox->label();
+    FirstButton = TurnPageBox->firstButton();
+    PriorButton = TurnPageBox->priorButton();
+    NextButton = TurnPageBox->nextButton();
+    LastButton = TurnPageBox->lastButton();
+    connect(TurnPageBox, &PageBar::firstClicked, this, &RecordListScreen::FirstButtonClick);
+    connect(TurnPageBox, &PageBar::priorClicked, this, &RecordListScreen::PriorButtonClick);
+    connect(TurnPageBox, &PageBar::nextClicked, this, &RecordListScreen::NextButtonClick);
+    connect(TurnPageBox, &PageBar::lastClicked, this, &RecordListScreen::LastButtonClick);
 }
 
-bool RecordListScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == TurnPageBox && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        TurnPageBoxResize();
-    return QDialog::eventFilter(watched, event);
-}
-
-void RecordListScreen::TurnPageBoxResize()
-{
-    GridLook::AlignButtonRow(TurnPageBox, inforshow, {LastButton, NextButton, PriorButton, FirstButton});
-}
+void RecordListScreen::TurnPageBoxResize() { TurnPageBox->align(); }
 
 void RecordListScreen::showEvent(QShowEvent *event)
 {
@@ -236,24 +136,15 @@ PageResult::Status RecordListScreen::showPage(bool recount, int action, const QS
         groupBy_ = groupBy;
         currentSql_ = r.sql;
         model_->setPage(r.columns, r.rows);
-        // A sort the user chose by a title click stays on the pages that follow.
-        QHeaderView *h = grid_->horizontalHeader();
-        if (h->isSortIndicatorShown() && h->sortIndicatorSection() >= 0)
-            model_->sortBy(model_->fieldName(h->sortIndicatorSection()), h->sortIndicatorOrder());
+        KeepTitleSort(grid_, model_);
+        // The widths are fitted once, on the first page with rows; the user's widths stay after that.
         if (!widthsFitted_ && !r.rows.isEmpty()) {
             widthsFitted_ = true;
-            grid_->resizeColumnsToContents();
-            // Room for the footer's summaries too ("100条记录" under a narrow status column).
-            const QFontMetrics footerFont(footer_->font());
-            for (int c = 0; c < model_->columnCount(); ++c) {
-                const int footerWidth = footerFont.horizontalAdvance(model_->footerText(c) + QStringLiteral("00")) + 12;
-                const int w = std::max(grid_->columnWidth(c) + 16, footerWidth);
-                grid_->setColumnWidth(c, std::clamp(w, 60, 320));
-            }
+            FitListColumns(grid_, model_, footer_, 60, 320);
         }
         showCondition();
     }
-    inforshow->setText(r.label);
+    TurnPageBox->setText(r.label);
     return r.status;
 }
 

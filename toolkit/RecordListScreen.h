@@ -7,6 +7,7 @@
 #include <functional>
 
 class Database;
+class PageBar;
 class QAction;
 class QFrame;
 class QLabel;
@@ -79,7 +80,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildToolBar();
@@ -115,7 +115,8 @@ private:
     QTableView *grid_ = nullptr;
     PageModel *model_ = nullptr;
     PageFooter *footer_ = nullptr;
-    QFrame *TurnPageBox = nullptr;
+    PageBar *TurnPageBox = nullptr;
+    // The label and buttons of the page bar, kept under their own names for the screen's code.
     QLabel *inforshow = nullptr;
     QPushButton *FirstButton = nullptr;
     QPushButton *PriorButton = nullptr;
