@@ -55,33 +55,48 @@ ReaderType fromRecord(const QSqlRecord &r)
     return t;
 }
 
-// The columns written on save, in the order of values().
+// The columns written on save, in the order of values(), each with how its value is selected
+// in an insert: values selected rather than inserted carry no column type on PostgreSQL, so
+// numbers and the flag are cast; texts go in as they are.
+struct WrittenColumn {
+    const char *name;
+    const char *mark;
+};
+const WrittenColumn kWritten[] = {
+    {"类型名称", "?"},
+    {"办证押金", "cast(? as numeric)"},
+    {"图书可借数量", "cast(? as integer)"},
+    {"图书可借天数", "cast(? as integer)"},
+    {"图书每日租金", "cast(? as numeric)"},
+    {"图书超期罚金", "cast(? as numeric)"},
+    {"期刊可借数量", "cast(? as integer)"},
+    {"期刊可借天数", "cast(? as integer)"},
+    {"期刊每日租金", "cast(? as numeric)"},
+    {"期刊超期罚金", "cast(? as numeric)"},
+    {"期限限制", "?"},
+    {"有效期限", "cast(? as integer)"},
+    {"包租", "cast(? as boolean)"},
+    {"包租金", "cast(? as numeric)"},
+    {"包租量", "cast(? as integer)"},
+};
+
 const QStringList &writtenColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("类型名称"), QStringLiteral("办证押金"),
-        QStringLiteral("图书可借数量"), QStringLiteral("图书可借天数"),
-        QStringLiteral("图书每日租金"), QStringLiteral("图书超期罚金"),
-        QStringLiteral("期刊可借数量"), QStringLiteral("期刊可借天数"),
-        QStringLiteral("期刊每日租金"), QStringLiteral("期刊超期罚金"),
-        QStringLiteral("期限限制"), QStringLiteral("有效期限"),
-        QStringLiteral("包租"), QStringLiteral("包租金"), QStringLiteral("包租量")};
+    static const QStringList columns = [] {
+        QStringList l;
+        for (const WrittenColumn &c : kWritten) l << QString::fromUtf8(c.name);
+        return l;
+    }();
     return columns;
 }
 
-// How each value is selected in an insert: values selected rather than inserted carry no
-// column type on PostgreSQL, so numbers and the flag are cast; texts go in as they are.
 const QStringList &selectMarks()
 {
-    static const QStringList marks{
-        QStringLiteral("?"), QStringLiteral("cast(? as numeric)"),
-        QStringLiteral("cast(? as integer)"), QStringLiteral("cast(? as integer)"),
-        QStringLiteral("cast(? as numeric)"), QStringLiteral("cast(? as numeric)"),
-        QStringLiteral("cast(? as integer)"), QStringLiteral("cast(? as integer)"),
-        QStringLiteral("cast(? as numeric)"), QStringLiteral("cast(? as numeric)"),
-        QStringLiteral("?"), QStringLiteral("cast(? as integer)"),
-        QStringLiteral("cast(? as boolean)"), QStringLiteral("cast(? as numeric)"),
-        QStringLiteral("cast(? as integer)")};
+    static const QStringList marks = [] {
+        QStringList l;
+        for (const WrittenColumn &c : kWritten) l << QString::fromUtf8(c.mark);
+        return l;
+    }();
     return marks;
 }
 
