@@ -54,7 +54,7 @@ void BackupOnExit(const Globals &g)
     }
     if (g.DbKindText.trimmed() == QLatin1String("ACCESS")) {
         if (!backupSqlite(g))
-            MessageSink::current().notify(QStringLiteral("备份失败！"), QStringLiteral("error"));
+            MessageSink::current().notify(QStringLiteral("备份失败！"), MsgKind::Error);
         return;
     }
     if (g.SiteRole.trimmed() == QLatin1String("SVER"))

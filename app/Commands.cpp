@@ -70,18 +70,18 @@ bool OpenManualPage(const QString &page)
     QString error;
     const QString folder = ExtractManual(&error);
     if (folder.isEmpty()) {
-        MessageSink::current().notify(QStringLiteral("无法打开使用手册：") + error, QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("无法打开使用手册：") + error, MsgKind::Error);
         return false;
     }
     const QString file = folder + page;
     if (!QFileInfo::exists(file)) {
-        MessageSink::current().notify(QStringLiteral("无法打开使用手册：找不到页面 %1").arg(page), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("无法打开使用手册：找不到页面 %1").arg(page), MsgKind::Error);
         return false;
     }
     if (!Desktop::current().openUrl(QUrl::fromLocalFile(file))) {
         MessageSink::current().notify(
             QStringLiteral("没有找到可以打开网页的程序。使用手册位于：\n%1").arg(QDir::toNativeSeparators(file)),
-            QStringLiteral("warn"));
+            MsgKind::Warn);
         return false;
     }
     return true;

@@ -8,7 +8,7 @@
 
 namespace {
 
-void warn(const QString &text) { MessageSink::current().notify(text, QStringLiteral("warn")); }
+void warn(const QString &text) { MessageSink::current().notify(text, MsgKind::Warn); }
 
 } // namespace
 
@@ -84,15 +84,15 @@ bool DataClearing::run(const QList<Item> &ticked, const QDate &begin, const QDat
     const Refusal r = check(ticked, begin, end);
     if (refusal) *refusal = r;
     if (r != Refusal::None) return false;
-    if (!MessageSink::current().ask(QStringLiteral("是否确定开始清理数据？"), QStringLiteral("ok"))) return false;
+    if (!MessageSink::current().ask(QStringLiteral("是否确定开始清理数据？"), AskKind::OkCancel)) return false;
     try {
         clear(ticked, begin, end, step);
     } catch (const DbError &e) {
         MessageSink::current().notify(QStringLiteral("数据清理失败，没有删除任何数据。\n") + e.message(),
-                                      QStringLiteral("error"));
+                                      MsgKind::Error);
         return false;
     }
-    MessageSink::current().notify(QStringLiteral("数据清理完毕！"), QStringLiteral("infor"));
+    MessageSink::current().notify(QStringLiteral("数据清理完毕！"), MsgKind::Infor);
     return true;
 }
 

@@ -9,17 +9,17 @@ LoginCheck::Outcome LoginCheck::login(const QString &userName, const QString &pa
 {
     MessageSink &sink = MessageSink::current();
     if (userName.trimmed().isEmpty()) {
-        sink.notify(QStringLiteral("请输入或者从列表中选择用户名！"), QStringLiteral("warn"));
+        sink.notify(QStringLiteral("请输入或者从列表中选择用户名！"), MsgKind::Warn);
         return Outcome::NoName;
     }
     if (password.trimmed().isEmpty()) {
-        sink.notify(QStringLiteral("请输入密码！"), QStringLiteral("warn"));
+        sink.notify(QStringLiteral("请输入密码！"), MsgKind::Warn);
         return Outcome::NoPassword;
     }
 
     QSqlQuery q = db_.run(QStringLiteral("select 用户名, 密码 from 用户管理 where 用户名=?"), {userName});
     if (!q.next()) {
-        sink.notify(QStringLiteral("当前输入的用户名不存在，请检查输入是否正确！"), QStringLiteral("error"));
+        sink.notify(QStringLiteral("当前输入的用户名不存在，请检查输入是否正确！"), MsgKind::Error);
         return Outcome::UnknownUser;
     }
     const QString name = q.value(0).toString();
@@ -28,7 +28,7 @@ LoginCheck::Outcome LoginCheck::login(const QString &userName, const QString &pa
 
     bool storedPlain = false;
     if (!Password::verify(stored, password, &storedPlain)) {
-        sink.notify(QStringLiteral("当前输入的密码有误，请检查输入是否正确！"), QStringLiteral("error"));
+        sink.notify(QStringLiteral("当前输入的密码有误，请检查输入是否正确！"), MsgKind::Error);
         return Outcome::WrongPassword;
     }
     // A password kept as typed is replaced by its hash now that it has been proven. The old

@@ -18,7 +18,7 @@ const QString KP = QStringLiteral("KP");
 const QString BuiltInUser = QStringLiteral("超级用户");
 const QString BuiltInPassword = QStringLiteral("62938");
 
-void notify(const QString &text, const QString &kind) { MessageSink::current().notify(text, kind); }
+void notify(const QString &text, MsgKind kind) { MessageSink::current().notify(text, kind); }
 }
 
 QString Startup::firstRunText()
@@ -75,7 +75,7 @@ Startup::Created Startup::create(const QString &appDirIn)
     // The data folder holds everything the program is installed with; lay it out first.
     QString error;
     if (!DataFolder::prepare(appDir, &error)) {
-        notify(error.isEmpty() ? QStringLiteral("数据文件夹无法使用：%1").arg(appDir) : error, QStringLiteral("error"));
+        notify(error.isEmpty() ? QStringLiteral("数据文件夹无法使用：%1").arg(appDir) : error, MsgKind::Error);
         return Created::Failed;
     }
 
@@ -88,7 +88,7 @@ Startup::Created Startup::create(const QString &appDirIn)
     try {
         if (ini_->ReadBoolKey(KP, QStringLiteral("ISFIRSTRUN"))) {
             ini_->WriteBoolKey(KP, QStringLiteral("ISFIRSTRUN"), false);
-            notify(firstRunText(), QStringLiteral("infor"));
+            notify(firstRunText(), MsgKind::Infor);
             return Created::Wizard;
         }
 
@@ -110,7 +110,7 @@ Startup::Created Startup::create(const QString &appDirIn)
             lines.removeAll(QString());
             const QString reason = lines.join('\n');
             notify(reason.isEmpty() ? connectFailedText() : connectFailedText() + '\n' + reason,
-                   QStringLiteral("error"));
+                   MsgKind::Error);
             return Created::Failed;
         }
 
@@ -119,7 +119,7 @@ Startup::Created Startup::create(const QString &appDirIn)
         return Created::Ready;
     } catch (const IniError &e) {
         db_->close();
-        notify(e.message(), QStringLiteral("error"));
+        notify(e.message(), MsgKind::Error);
         return Created::Failed;
     }
 }
@@ -148,9 +148,9 @@ bool Startup::show(LoginView &view, const std::function<void(int, int)> &progres
         g_.ShowMagazineOverdueOnStart = g_.SysParam.AutoMagazineOutTimeWarn;
         return true;
     } catch (const DbError &e) {
-        notify(e.message(), QStringLiteral("error"));
+        notify(e.message(), MsgKind::Error);
     } catch (const IniError &e) {
-        notify(e.message(), QStringLiteral("error"));
+        notify(e.message(), MsgKind::Error);
     }
     return false;
 }

@@ -91,7 +91,7 @@ bool SysParameterScreens::open(Screen screen, TSysParameter *values, bool *creat
         return true;
     } catch (const DbError &) {
         if (created) *created = false;
-        MessageSink::current().notify(openFailedText(), QStringLiteral("error"));
+        MessageSink::current().notify(openFailedText(), MsgKind::Error);
         return false;
     }
 }
@@ -120,15 +120,15 @@ bool SysParameterScreens::update(const QStringList &columns, QVariantList values
     }
     // No row changed: the row was removed meanwhile (initialisation at another workstation).
     if (changed < 1) {
-        MessageSink::current().notify(saveFailedText(), QStringLiteral("error"));
+        MessageSink::current().notify(saveFailedText(), MsgKind::Error);
         return false;
     }
     try {
         g.SysParam = LoadSysParameter(db_);
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
     }
-    MessageSink::current().notify(QStringLiteral("数据保存成功！"), QStringLiteral("ok"));
+    MessageSink::current().notify(QStringLiteral("数据保存成功！"), MsgKind::Infor);
     return true;
 }
 
@@ -138,13 +138,13 @@ SysParameterScreens::Saved SysParameterScreens::saveParameters(const TSysParamet
     const QString path = backupPath.trimmed();
     if (backupOnExit) {
         if (isBlankPath(path)) {
-            MessageSink::current().notify(QStringLiteral("请选择数据备份路径!"), QStringLiteral("warn"));
+            MessageSink::current().notify(QStringLiteral("请选择数据备份路径!"), MsgKind::Warn);
             return Saved::Refused;
         }
         // The exit backup writes nothing into a folder that is not there.
         if (!QFileInfo(path).isDir()) {
             MessageSink::current().notify(QStringLiteral("所选的数据备份路径不存在，请重新选择数据备份路径！\n") + path,
-                                          QStringLiteral("warn"));
+                                          MsgKind::Warn);
             return Saved::Refused;
         }
     }
@@ -152,7 +152,7 @@ SysParameterScreens::Saved SysParameterScreens::saveParameters(const TSysParamet
         ini.WriteBoolKey(kSection, QStringLiteral("BACKUPONEXIT"), backupOnExit);
         if (backupOnExit) ini.WriteStringKey(kSection, QStringLiteral("BACKUPPATH"), path);
     } catch (const IniError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
         return Saved::Failed;
     }
     const QStringList columns{QStringLiteral("AutoCreateReaderNum"), QStringLiteral("R_Length"),

@@ -64,7 +64,7 @@ TfrmChangePas::TfrmChangePas(const Database &db, QWidget *parent) : QDialog(pare
 void TfrmChangePas::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     // Freed when it closes, however it was closed.

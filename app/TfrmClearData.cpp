@@ -100,7 +100,7 @@ TfrmClearData::TfrmClearData(const Database &db, QWidget *parent) : QDialog(pare
 void TfrmClearData::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     // Freed when it closes, however it was closed.
@@ -162,19 +162,19 @@ void TfrmClearData::initialiseData(QWidget *parent)
 {
     Q_UNUSED(parent);
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
-    if (!MessageSink::current().ask(DataClearing::initialiseQuestion(), QStringLiteral("ok"))) return;
+    if (!MessageSink::current().ask(DataClearing::initialiseQuestion(), AskKind::OkCancel)) return;
     try {
         ProgressState busy;
         DataClearing(*G().db).InitialiseData([&busy](int, int total) { TBast::ProgressStep(total, busy, true); });
     } catch (const DbError &e) {
         MessageSink::current().notify(QStringLiteral("数据初始化失败，所有数据保持不变。\n") + e.message(),
-                                      QStringLiteral("error"));
+                                      MsgKind::Error);
         return;
     }
-    MessageSink::current().notify(QStringLiteral("数据初始化完毕,系统将重新启动!"), QStringLiteral("infor"));
+    MessageSink::current().notify(QStringLiteral("数据初始化完毕,系统将重新启动!"), MsgKind::Infor);
     G().db->close();
     Desktop::current().restartProgram();
 }

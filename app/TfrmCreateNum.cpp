@@ -76,7 +76,7 @@ TfrmCreateNum::TfrmCreateNum(const Database &db, const QString &openerName, QWid
 void TfrmCreateNum::open(QWidget *parent, const QString &openerName, std::function<void()> onClosed)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     // Freed when it closes, however it was closed.

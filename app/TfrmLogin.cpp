@@ -228,7 +228,7 @@ void TfrmLogin::RzDialogButtons1ClickOk()
     try {
         outcome = check.login(UserNameList->currentText(), PasEdit->text());
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
         return;
     }
     switch (outcome) {
@@ -264,7 +264,7 @@ void TfrmLogin::openMainWindow()
 
 bool TfrmLogin::FormCloseQuery()
 {
-    if (!MessageSink::current().ask(QStringLiteral("确定要退出系统么?"), QStringLiteral("ok")))
+    if (!MessageSink::current().ask(QStringLiteral("确定要退出系统么?"), AskKind::OkCancel))
         return false;
     BackupOnExit(G());
     return true;

@@ -507,7 +507,7 @@ void TfrmMain::wireCommands()
     // Backup, restore and compaction choose by the engine of the open database.
     auto backupRestore = [this](const std::function<void(BackupRestore &)> &run) {
         if (!G().db) {
-            MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+            MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
             return;
         }
         BackupRestore tool(*G().db, G().db->config(), MessageSink::current(), Desktop::current(), G().BackupPath, this);
@@ -522,7 +522,7 @@ void TfrmMain::wireCommands()
             if (overdueLists_.contains(name))
                 overdueLists_.value(name)(1);
             else
-                MessageSink::current().notify(Commands::NotAvailableText(menuItem(name)->text()), QStringLiteral("infor"));
+                MessageSink::current().notify(Commands::NotAvailableText(menuItem(name)->text()), MsgKind::Infor);
         });
     }
     wireReaderCommands(*this);
@@ -542,11 +542,11 @@ void TfrmMain::RunCommand(const QString &name)
             return;
         }
         QAction *item = menuItem(name);
-        MessageSink::current().notify(Commands::NotAvailableText(item ? item->text() : name), QStringLiteral("infor"));
+        MessageSink::current().notify(Commands::NotAvailableText(item ? item->text() : name), MsgKind::Infor);
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
     } catch (const IniError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
     }
 }
 
@@ -554,7 +554,7 @@ void TfrmMain::ClickMenuItem(const QString &name)
 {
     QAction *item = menuItem(name);
     if (!item || !item->isEnabled()) {
-        MessageSink::current().notify(QStringLiteral("当前用户无此操作权限！"), QStringLiteral("warn"));
+        MessageSink::current().notify(QStringLiteral("当前用户无此操作权限！"), MsgKind::Warn);
         return;
     }
     item->trigger();
@@ -568,7 +568,7 @@ void TfrmMain::ApplyPermissions()
             granted = LoadPermissions(*G().db, G().OperatorName);
         } catch (const DbError &e) {
             // Without the operator's row nothing is granted; say why.
-            MessageSink::current().notify(QStringLiteral("读取当前用户的操作权限失败：") + e.message(), QStringLiteral("error"));
+            MessageSink::current().notify(QStringLiteral("读取当前用户的操作权限失败：") + e.message(), MsgKind::Error);
         }
     }
     for (const PermissionFunction &f : PermissionFunctions())
@@ -653,7 +653,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::FormCloseQuery()
 {
-    if (!MessageSink::current().ask(QStringLiteral("确定要退出系统么?"), QStringLiteral("ok")))
+    if (!MessageSink::current().ask(QStringLiteral("确定要退出系统么?"), AskKind::OkCancel))
         return false;
     closeConfirmed_ = true;
     try {
@@ -691,11 +691,11 @@ bool TfrmMain::LoadBackground(const QString &path, QString *error)
 void TfrmMain::N_IniBackImageClick()
 {
     if (!G().ini) {
-        MessageSink::current().notify(QStringLiteral("INI文件不存在,请先指定要访问的INI文件"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("INI文件不存在,请先指定要访问的INI文件"), MsgKind::Error);
         return;
     }
     G().ini->WriteStringKey(QStringLiteral("SYSPARAMETER"), QStringLiteral("PICPATH"), QString());
-    MessageSink::current().notify(QStringLiteral("设置完成，该设置在下次启动软件时生效！"), QStringLiteral("ok"));
+    MessageSink::current().notify(QStringLiteral("设置完成，该设置在下次启动软件时生效！"), MsgKind::Infor);
 }
 
 void TfrmMain::N_DIYBackImageClick()
@@ -709,7 +709,7 @@ void TfrmMain::N_DIYBackImageClick()
     QString why;
     if (!LoadBackground(path, &why)) {
         MessageSink::current().notify(QStringLiteral("无法使用所选的图片作为背景：%1\n%2\n背景设置没有改变。").arg(why, path),
-                                      QStringLiteral("error"));
+                                      MsgKind::Error);
         return;
     }
     if (G().ini)
@@ -722,10 +722,10 @@ void TfrmMain::N_DataSetClick()
 {
     if (!MessageSink::current().ask(QStringLiteral("您确定要重新配制数据库么？这样软件将启动数据库\r配置界面！"
                                                    "确定请按【是】,退出请按【否】！"),
-                                    QStringLiteral("yes")))
+                                    AskKind::YesNo))
         return;
     if (!G().ini) {
-        MessageSink::current().notify(QStringLiteral("INI文件不存在,请先指定要访问的INI文件"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("INI文件不存在,请先指定要访问的INI文件"), MsgKind::Error);
         return;
     }
     G().ini->WriteBoolKey(QStringLiteral("KP"), QStringLiteral("ISFIRSTRUN"), true);
@@ -740,7 +740,7 @@ void TfrmMain::N_IntroduceOfUseClick() { Commands::OpenManualPage(QStringLiteral
 
 void TfrmMain::N_VisitUsClick() { Commands::OpenManualPage(QStringLiteral("about.html")); }
 
-void TfrmMain::N_UpdateClick() { MessageSink::current().notify(Commands::UpdateNoticeText(), QStringLiteral("infor")); }
+void TfrmMain::N_UpdateClick() { MessageSink::current().notify(Commands::UpdateNoticeText(), MsgKind::Infor); }
 
 void TfrmMain::N_AboutClick()
 {

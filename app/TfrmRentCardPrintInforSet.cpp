@@ -61,7 +61,7 @@ TfrmRentCardPrintInforSet::TfrmRentCardPrintInforSet(const Database &db, QWidget
 void TfrmRentCardPrintInforSet::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     // Freed when it closes, however it was closed.

@@ -162,7 +162,7 @@ TfrmSysParameterSet::TfrmSysParameterSet(const Database &db, TIniIo &ini, QWidge
 void TfrmSysParameterSet::open(QWidget *parent)
 {
     if (!G().db || !G().ini) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     // Freed when it closes, however it was closed.
@@ -192,7 +192,7 @@ void TfrmSysParameterSet::FormShow()
         BackUpOnExitCheck->setChecked(b.onExit);
         BackupPath->setText(b.path);
     } catch (const IniError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
         BackupPath->setText(G().BackupPath);
     }
     BackUpOnExitCheckClick();

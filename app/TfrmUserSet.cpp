@@ -161,7 +161,7 @@ TfrmUserSet::TfrmUserSet(const Database &db, QWidget *parent) : QDialog(parent),
 void TfrmUserSet::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     // Freed when it closes, however it was closed.
@@ -212,7 +212,7 @@ void TfrmUserSet::reload(int selectId)
         users_ = accounts_.users();
     } catch (const DbError &e) {
         users_.clear();
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
     }
     {
         const QSignalBlocker block(UserList->selectionModel());
@@ -246,7 +246,7 @@ void TfrmUserSet::showCurrent()
         try {
             granted = accounts_.permissionsOf(id);
         } catch (const DbError &e) {
-            MessageSink::current().notify(e.message(), QStringLiteral("error"));
+            MessageSink::current().notify(e.message(), MsgKind::Error);
         }
     }
     tick(granted);
@@ -294,7 +294,7 @@ void TfrmUserSet::AddButtonClick()
 void TfrmUserSet::EditButtonClick()
 {
     if (currentId() <= 0) {
-        MessageSink::current().notify(QStringLiteral("当前数据为空，没有可以修改的对象！"), QStringLiteral("ok"));
+        MessageSink::current().notify(QStringLiteral("当前数据为空，没有可以修改的对象！"), MsgKind::Infor);
         return;
     }
     showCurrent();
@@ -308,10 +308,10 @@ void TfrmUserSet::DelButtonClick()
     try {
         if (!accounts_.mayDelete(id)) return;
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
         return;
     }
-    if (!MessageSink::current().ask(QStringLiteral("是否确定要删除当前选中的用户信息？"), QStringLiteral("yes")))
+    if (!MessageSink::current().ask(QStringLiteral("是否确定要删除当前选中的用户信息？"), AskKind::YesNo))
         return;
     const int row = UserList->currentIndex().row();
     if (accounts_.deleteUser(id)) {

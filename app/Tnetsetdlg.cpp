@@ -23,7 +23,7 @@ const QString Label4Initial = QStringLiteral("PostgreSQL服务器设置");
 const QString Label5Initial = QStringLiteral("单机/网络设置");
 const QString ConfiguredText = QStringLiteral("配制成功，请您重新启动软件！");
 
-void notify(const QString &text, const QString &kind) { MessageSink::current().notify(text, kind); }
+void notify(const QString &text, MsgKind kind) { MessageSink::current().notify(text, kind); }
 
 QLabel *note(const QString &text, QWidget *parent)
 {
@@ -270,14 +270,14 @@ void Tnetsetdlg::BitBtn1Click()
         if (RadioButton1->isChecked()) {
             setup_.chooseSQLite();
             hide();
-            notify(ConfiguredText, QStringLiteral("infor"));
+            notify(ConfiguredText, MsgKind::Infor);
             end(Ending::Configured);
             return;
         }
         setup_.choosePostgres();
         showPage(1);
     } catch (const IniError &e) {
-        notify(e.message(), QStringLiteral("error"));
+        notify(e.message(), MsgKind::Error);
         end(Ending::Cancelled);
     }
 }
@@ -309,7 +309,7 @@ void Tnetsetdlg::BitBtn7Click()
         ok = setup_.testServer(ComboBox1->currentText(), Edit5->text(), Edit6->text(), RadioButton6->isChecked(), &reason);
     } catch (const IniError &e) {
         setBusy(false);
-        notify(e.message(), QStringLiteral("error"));
+        notify(e.message(), MsgKind::Error);
         end(Ending::Cancelled);
         return;
     }
@@ -319,7 +319,7 @@ void Tnetsetdlg::BitBtn7Click()
         return;
     }
     Label4->setText(QStringLiteral("您的输入有误，请您重新输入！"));
-    notify(QStringLiteral("您输入的PostgreSQL服务器信息信息有误！请您重新输入！"), QStringLiteral("error"));
+    notify(QStringLiteral("您输入的PostgreSQL服务器信息信息有误！请您重新输入！"), MsgKind::Error);
     ComboBox1->setFocus();
     ComboBox1->lineEdit()->selectAll();
 }
@@ -347,13 +347,13 @@ void Tnetsetdlg::BitBtn5Click()
         ok = setup_.finish(role, &reason);
     } catch (const IniError &e) {
         setBusy(false);
-        notify(e.message(), QStringLiteral("error"));
+        notify(e.message(), MsgKind::Error);
         end(Ending::Cancelled);
         return;
     }
     setBusy(false);
     if (ok) {
-        notify(ConfiguredText, QStringLiteral("infor"));
+        notify(ConfiguredText, MsgKind::Infor);
         end(Ending::Configured);
         return;
     }
@@ -361,7 +361,7 @@ void Tnetsetdlg::BitBtn5Click()
     Label5->setText(QStringLiteral("数据库设置失败，请您检查后重试！"));
     QString text = QStringLiteral("数据库设置失败，配制没有完成！");
     if (!reason.trimmed().isEmpty()) text += '\n' + reason.trimmed();
-    notify(text, QStringLiteral("error"));
+    notify(text, MsgKind::Error);
 }
 
 void Tnetsetdlg::BitBtn6Click() { cancel(); }
@@ -369,11 +369,11 @@ void Tnetsetdlg::BitBtn6Click() { cancel(); }
 void Tnetsetdlg::cancel()
 {
     if (ending_ != Ending::None) return;
-    notify(QStringLiteral("即将退出系统，请您重新登陆软件！"), QStringLiteral("infor"));
+    notify(QStringLiteral("即将退出系统，请您重新登陆软件！"), MsgKind::Infor);
     try {
         setup_.cancel();
     } catch (const IniError &e) {
-        notify(e.message(), QStringLiteral("error"));
+        notify(e.message(), MsgKind::Error);
     }
     end(Ending::Cancelled);
 }

@@ -12,8 +12,8 @@ namespace {
 
 const QString kNameTaken = QStringLiteral("当前输入的用户名已存在，请为用户设置其他用户名！");
 
-void warn(const QString &text) { MessageSink::current().notify(text, QStringLiteral("warn")); }
-void error(const QString &text) { MessageSink::current().notify(text, QStringLiteral("error")); }
+void warn(const QString &text) { MessageSink::current().notify(text, MsgKind::Warn); }
+void error(const QString &text) { MessageSink::current().notify(text, MsgKind::Error); }
 
 void setFocus(UserAccounts::Field *focus, UserAccounts::Field f)
 {
@@ -187,7 +187,7 @@ bool UserAccounts::updateUser(int id, const QString &name, const QSet<QString> &
 bool UserAccounts::mayDelete(int id) const
 {
     if (id <= 0) {
-        MessageSink::current().notify(QStringLiteral("当前数据为空，没有可以删除的对象！"), QStringLiteral("ok"));
+        MessageSink::current().notify(QStringLiteral("当前数据为空，没有可以删除的对象！"), MsgKind::Infor);
         return false;
     }
     if (db_.scalar(QStringLiteral("select count(*) from 用户管理")).toInt() <= 1) {
@@ -257,6 +257,6 @@ bool UserAccounts::changePassword(Globals &g, const QString &oldPassword, const 
         return true;
     }
     g.OperatorPassword = newPassword;
-    MessageSink::current().notify(QStringLiteral("密码修改成功！请牢记您的新密码！"), QStringLiteral("infor"));
+    MessageSink::current().notify(QStringLiteral("密码修改成功！请牢记您的新密码！"), MsgKind::Infor);
     return true;
 }

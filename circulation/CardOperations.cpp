@@ -40,7 +40,7 @@ CardOperations::CardOperations(const Database &db, Desk desk, const QString &ope
 {
 }
 
-void CardOperations::warn(const QString &text) const { sink_.notify(text, QStringLiteral("warn")); }
+void CardOperations::warn(const QString &text) const { sink_.notify(text, MsgKind::Warn); }
 
 QString CardOperations::operationWord(Operation operation)
 {
@@ -56,7 +56,7 @@ CardOperations::Load CardOperations::loadReader(const QString &input, Lookup by)
     try {
         return findReader(input, by);
     } catch (const DbError &e) {
-        sink_.notify(e.message(), QStringLiteral("error"));
+        sink_.notify(e.message(), MsgKind::Error);
         return {Outcome::Failed, {}};
     }
 }
@@ -157,7 +157,7 @@ CardOperations::Result CardOperations::changeLossState(const CardHolder &reader,
     const QString word = operationWord(operation);
     if (!sink_.ask(QStringLiteral("是否确定对编号为[") + reader.number + QStringLiteral("]的读者进行借书证") + word
                        + QStringLiteral("操作？"),
-                   QStringLiteral("ok")))
+                   AskKind::OkCancel))
         return Result::Declined;
 
     const QDate day = date.isValid() ? date : clock_.today();
@@ -177,10 +177,10 @@ CardOperations::Result CardOperations::changeLossState(const CardHolder &reader,
                  {SqlDate::bindDate(day), word, reader.number, reader.name, reader.sex, reader.type, operator_});
         tx.commit();
     } catch (const DbError &e) {
-        sink_.notify(e.message(), QStringLiteral("error"));
+        sink_.notify(e.message(), MsgKind::Error);
         return Result::Failed;
     }
-    sink_.notify(QStringLiteral("借书证") + word + QStringLiteral("操作成功！"), QStringLiteral("infor"));
+    sink_.notify(QStringLiteral("借书证") + word + QStringLiteral("操作成功！"), MsgKind::Infor);
     return Result::Done;
 }
 
@@ -192,7 +192,7 @@ CardOperations::Result CardOperations::cancelCard(const CardHolder &reader, Mone
         return Result::NoReader;
     }
     if (!sink_.ask(QStringLiteral("是否确定对编号为[") + reader.number + QStringLiteral("]的读者进行借书证注销操作？"),
-                   QStringLiteral("ok")))
+                   AskKind::OkCancel))
         return Result::Declined;
 
     const QDate day = date.isValid() ? date : clock_.today();
@@ -213,9 +213,9 @@ CardOperations::Result CardOperations::cancelCard(const CardHolder &reader, Mone
                   remark.trimmed(), operator_});
         tx.commit();
     } catch (const DbError &e) {
-        sink_.notify(e.message(), QStringLiteral("error"));
+        sink_.notify(e.message(), MsgKind::Error);
         return Result::Failed;
     }
-    sink_.notify(QStringLiteral("借书证注销操作成功！"), QStringLiteral("infor"));
+    sink_.notify(QStringLiteral("借书证注销操作成功！"), MsgKind::Infor);
     return Result::Done;
 }

@@ -50,7 +50,7 @@ FixedRentRecharge::FixedRentRecharge(const Database &db, const QString &operator
 {
 }
 
-void FixedRentRecharge::warn(const QString &text) const { sink_.notify(text, QStringLiteral("warn")); }
+void FixedRentRecharge::warn(const QString &text) const { sink_.notify(text, MsgKind::Warn); }
 
 QDate FixedRentRecharge::loseDateFor(int months, const QDate &start)
 {
@@ -68,7 +68,7 @@ FixedRentRecharge::Load FixedRentRecharge::loadReader(const QString &input, bool
     try {
         return findReader(number);
     } catch (const DbError &e) {
-        sink_.notify(e.message(), QStringLiteral("error"));
+        sink_.notify(e.message(), MsgKind::Error);
         Load failed;
         failed.outcome = Outcome::Failed;
         return failed;
@@ -134,7 +134,7 @@ FixedRentRecharge::Result FixedRentRecharge::recharge(const RechargeOrder &order
         return Result::NoReader;
 
     bool ok = false;
-    const Money amount = Money::parse(order.amountText, &ok);
+    const Money amount = Money::parseTyped(order.amountText, &ok);
     if (!ok)
         return refuse(QStringLiteral("实收金额输入有误，请输入数字金额！"), Field::CusPay);
     if (amount < Money())
@@ -174,7 +174,7 @@ FixedRentRecharge::Result FixedRentRecharge::recharge(const RechargeOrder &order
         tx.commit();
     } catch (const DbError &e) {
         qWarning("recharge failed: %s", qPrintable(e.message()));
-        sink_.notify(QStringLiteral("充值操作失败！"), QStringLiteral("error"));
+        sink_.notify(QStringLiteral("充值操作失败！"), MsgKind::Error);
         return Result::Failed;
     }
     return Result::Done;

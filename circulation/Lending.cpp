@@ -66,7 +66,7 @@ Lending::Lending(const Database &db, const CirculationKind &kind, const Clock &c
 {
 }
 
-void Lending::notify(const QString &text, const QString &kind) const
+void Lending::notify(const QString &text, MsgKind kind) const
 {
     sink_.notify(text, kind);
 }
@@ -178,7 +178,7 @@ Lending::Load Lending::loadReader(const QString &input)
     const QString number = input.trimmed();
     if (number.isEmpty()) {
         if (loaded_) return Load::Restored;
-        notify(QStringLiteral("请输入读者编号！"), QStringLiteral("warn"));
+        notify(QStringLiteral("请输入读者编号！"), MsgKind::Warn);
         return Load::Blank;
     }
     try {
@@ -186,13 +186,13 @@ Lending::Load Lending::loadReader(const QString &input)
         if (!readReader(number, row)) {
             reset();
             changed();
-            notify(kind_.readerNotFound, QStringLiteral("warn"));
+            notify(kind_.readerNotFound, MsgKind::Warn);
             return Load::NotFound;
         }
         if (row.status != kNormal) {
             reset();
             changed();
-            notify(msgBlocked(number, row.status), QStringLiteral("warn"));
+            notify(msgBlocked(number, row.status), MsgKind::Warn);
             return Load::Blocked;
         }
         reader_ = row.reader;
@@ -202,7 +202,7 @@ Lending::Load Lending::loadReader(const QString &input)
         addReservedCopies(number);
         return Load::Loaded;
     } catch (const DbError &e) {
-        notify(e.message(), QStringLiteral("error"));
+        notify(e.message(), MsgKind::Error);
         return Load::Failed;
     }
 }
@@ -272,31 +272,31 @@ QList<LendingCopy> Lending::searchCopies(const QString &t, SearchKind kind) cons
 Lending::Find Lending::findCopies(const QString &input, SearchKind kind)
 {
     if (!loaded_) {
-        notify(msgNoReaderInfo(), QStringLiteral("warn"));
+        notify(msgNoReaderInfo(), MsgKind::Warn);
         return Find::NoReader;
     }
     if (reader_.quotaLeft <= list_.size()) {
-        notify(msgQuota(reader_.quotaLeft), QStringLiteral("warn"));
+        notify(msgQuota(reader_.quotaLeft), MsgKind::Warn);
         return Find::QuotaFull;
     }
     if (reader_.drawsOnPackage() && reader_.packageLeft <= list_.size()) {
-        notify(msgPackage(std::max(0, reader_.packageLeft)), QStringLiteral("warn"));
+        notify(msgPackage(std::max(0, reader_.packageLeft)), MsgKind::Warn);
         return Find::PackageFull;
     }
     const QString t = input.trimmed();
     if (t.isEmpty()) {
-        notify(msgBlankSearch(kind), QStringLiteral("warn"));
+        notify(msgBlankSearch(kind), MsgKind::Warn);
         return Find::Blank;
     }
     QList<LendingCopy> hits;
     try {
         hits = searchCopies(t, kind);
     } catch (const DbError &e) {
-        notify(e.message(), QStringLiteral("error"));
+        notify(e.message(), MsgKind::Error);
         return Find::Failed;
     }
     if (hits.isEmpty()) {
-        notify(msgNotFound(kind), QStringLiteral("warn"));
+        notify(msgNotFound(kind), MsgKind::Warn);
         return Find::NotFound;
     }
     if (hits.size() == 1)
@@ -308,7 +308,7 @@ Lending::Find Lending::findCopies(const QString &input, SearchKind kind)
 bool Lending::addCopyToList(const LendingCopy &copy)
 {
     if (copy.status.trimmed() == kLent) {
-        notify(kind_.alreadyLent, QStringLiteral("warn"));
+        notify(kind_.alreadyLent, MsgKind::Warn);
         return false;
     }
     LendingCopy c = copy;
@@ -320,7 +320,7 @@ bool Lending::addCopyToList(const LendingCopy &copy)
     c.className = c.className.trimmed();
     for (const LendingCopy &l : list_) {
         if (l.number == c.number) {
-            notify(QStringLiteral("本书已添加到借阅列表中！"), QStringLiteral("warn"));
+            notify(QStringLiteral("本书已添加到借阅列表中！"), MsgKind::Warn);
             return false;
         }
     }
@@ -339,7 +339,7 @@ void Lending::addReservedCopies(const QString &readerNumber)
                               {readerNumber.trimmed(), kValid, kind_.reservationType});
         while (q.next()) numbers << text(q.value(0));
     } catch (const DbError &e) {
-        notify(e.message(), QStringLiteral("error"));
+        notify(e.message(), MsgKind::Error);
         return;
     }
     for (const QString &n : numbers)
@@ -349,11 +349,11 @@ void Lending::addReservedCopies(const QString &readerNumber)
 bool Lending::removeCopy(int row)
 {
     if (list_.isEmpty()) {
-        notify(QStringLiteral("当前%1借阅列表为空，没有可以删除的对象！").arg(kind_.noun), QStringLiteral("warn"));
+        notify(QStringLiteral("当前%1借阅列表为空，没有可以删除的对象！").arg(kind_.noun), MsgKind::Warn);
         return false;
     }
     if (row < 0 || row >= list_.size()) {
-        notify(QStringLiteral("请在%1借阅列表中选中要删除的对象！").arg(kind_.noun), QStringLiteral("warn"));
+        notify(QStringLiteral("请在%1借阅列表中选中要删除的对象！").arg(kind_.noun), MsgKind::Warn);
         return false;
     }
     list_.removeAt(row);
@@ -364,7 +364,7 @@ bool Lending::removeCopy(int row)
 bool Lending::clearList()
 {
     if (list_.isEmpty()) {
-        notify(QStringLiteral("当前%1借阅列表已经为空！").arg(kind_.noun), QStringLiteral("warn"));
+        notify(QStringLiteral("当前%1借阅列表已经为空！").arg(kind_.noun), MsgKind::Warn);
         return false;
     }
     list_.clear();
@@ -385,14 +385,14 @@ Lending::Lend Lending::lendListedCopies()
     } guard(lending_);
 
     if (!loaded_) {
-        notify(QStringLiteral("请输入读者编号，调出读者信息！"), QStringLiteral("warn"));
+        notify(QStringLiteral("请输入读者编号，调出读者信息！"), MsgKind::Warn);
         return Lend::NoReader;
     }
     if (list_.isEmpty()) {
-        notify(QStringLiteral("请输入%1检索条件，添加所要借出的%1信息！").arg(kind_.noun), QStringLiteral("warn"));
+        notify(QStringLiteral("请输入%1检索条件，添加所要借出的%1信息！").arg(kind_.noun), MsgKind::Warn);
         return Lend::EmptyList;
     }
-    if (!sink_.ask(QStringLiteral("是否确定将%1借阅列表中列举的%1借出？").arg(kind_.noun), QStringLiteral("ok")))
+    if (!sink_.ask(QStringLiteral("是否确定将%1借阅列表中列举的%1借出？").arg(kind_.noun), AskKind::OkCancel))
         return Lend::Cancelled;
     // The list or the reader may have been changed while the question was open.
     if (!loaded_ || list_.isEmpty()) return Lend::Cancelled;
@@ -472,16 +472,16 @@ Lending::Lend Lending::commit()
             return {Lend::Lent, QString()};
         }();
     } catch (const DbError &e) {
-        notify(e.message(), QStringLiteral("error"));
+        notify(e.message(), MsgKind::Error);
         return Lend::Failed;
     }
     if (out.result != Lend::Lent) {
-        notify(out.message, QStringLiteral("warn"));
+        notify(out.message, MsgKind::Warn);
         return out.result;
     }
     reset();
     changed();
-    notify(QStringLiteral("%1借出操作成功！").arg(kind_.noun), QStringLiteral("infor"));
+    notify(QStringLiteral("%1借出操作成功！").arg(kind_.noun), MsgKind::Infor);
     return Lend::Lent;
 }
 

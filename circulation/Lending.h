@@ -9,6 +9,7 @@
 class Clock;
 class Database;
 class MessageSink;
+enum class MsgKind;
 
 // The reader called up at a lending desk.
 struct LendingReader {
@@ -136,7 +137,7 @@ private:
     bool readReader(const QString &number, ReaderRow &row) const;
     QList<LendingCopy> searchCopies(const QString &text, SearchKind kind) const;
     void redateList();
-    void notify(const QString &text, const QString &kind) const;
+    void notify(const QString &text, MsgKind kind) const;
     void changed() const { if (changed_) changed_(); }
     Lend commit();
     void fulfilReservations(const QString &readerNumber) const;

@@ -34,19 +34,6 @@
 
 namespace {
 
-// The desk follows the sink and the clock the program has at the moment of each message, so a
-// test (or the program) may install them after the desk was made.
-class CurrentSink : public MessageSink {
-public:
-    void notify(const QString &text, const QString &kind) override { MessageSink::current().notify(text, kind); }
-    bool ask(const QString &text, const QString &kind) override { return MessageSink::current().ask(text, kind); }
-};
-
-class CurrentClock : public Clock {
-public:
-    QDateTime now() const override { return Clock::current().now(); }
-};
-
 // Set while a handler runs, so that what happens meanwhile (a focus change behind a message box,
 // a second Enter) starts nothing else.
 struct BusyGuard {
@@ -101,7 +88,7 @@ QLabel#showdatetime, QLabel#showadmin, QLabel#AdminCaption { color: #5b6470; }
 } // namespace
 
 LendingDesk::LendingDesk(const Database &db, const CirculationKind &kind, QWidget *parent)
-    : QDialog(parent), db_(db), kind_(kind), sink_(std::make_unique<CurrentSink>()),
+    : QDialog(parent), db_(db), kind_(kind), sink_(std::make_unique<CurrentMessageSink>()),
       clock_(std::make_unique<CurrentClock>()), lending_(std::make_unique<Lending>(db, kind, *clock_, *sink_))
 {
     setWindowTitle(kind.deskCaption);
@@ -556,7 +543,7 @@ void LendingDesk::B_ReadCardClick()
     if (busy_) return;
     const std::optional<QString> card = RecordHelpers::ReadCardNumber();
     if (!card) {
-        MessageSink::current().notify(QStringLiteral("读卡失败！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("读卡失败！"), MsgKind::Error);
         return;
     }
     Input_ReaderNum->setText(*card);

@@ -229,7 +229,7 @@ void LoanDesk::LoadLoans(OpenLoans::By by)
     try {
         load = lookUp(input->text(), by);
     } catch (const DbError &e) {
-        sink.notify(e.message(), QStringLiteral("error"));
+        sink.notify(e.message(), MsgKind::Error);
         return;
     }
     switch (load.result) {
@@ -237,19 +237,19 @@ void LoanDesk::LoadLoans(OpenLoans::By by)
         if (by == OpenLoans::By::ReaderNumber && readerShown_) {
             Input_ReaderNum->setText(R_Num->text());
         } else {
-            sink.notify(load.message, QStringLiteral("warn"));
+            sink.notify(load.message, MsgKind::Warn);
             input->setFocus();
         }
         return;
     case DeskLoad::NoHolder:
         ReSet();
-        sink.notify(load.message, QStringLiteral("warn"));
+        sink.notify(load.message, MsgKind::Warn);
         Input_BookNum->setFocus();
         Input_BookNum->selectAll();
         break;
     case DeskLoad::NoLoans:
         ReSet();
-        sink.notify(load.message, QStringLiteral("warn"));
+        sink.notify(load.message, MsgKind::Warn);
         Input_ReaderNum->setFocus();
         Input_ReaderNum->selectAll();
         break;
@@ -258,7 +258,7 @@ void LoanDesk::LoadLoans(OpenLoans::By by)
             showLoans(load);
         } catch (const DbError &e) {
             ReSet();
-            sink.notify(e.message(), QStringLiteral("error"));
+            sink.notify(e.message(), MsgKind::Error);
         }
         break;
     }
@@ -368,7 +368,7 @@ bool LoanDesk::warnIfEmpty()
 {
     if (BookList->topLevelItemCount() > 0) return false;
     MessageSink::current().notify(QStringLiteral("当前%1借阅列表为空，没有可以操作的对象！").arg(kind_.noun),
-                                  QStringLiteral("warn"));
+                                  MsgKind::Warn);
     return true;
 }
 
@@ -379,7 +379,7 @@ void LoanDesk::CheckAllClick()
         for (int row = 0; row < BookList->topLevelItemCount(); ++row)
             if (!isTicked(row) && mayTick(row)) setTicked(row, true);
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
     }
     ticksChanged(-1, true);
 }

@@ -56,15 +56,15 @@ Renewal::Outcome Renewal::RenewTickedCopies(const QString &readerNumber, const Q
     if (reader.isEmpty()) {
         sink.notify(QStringLiteral("请先输入需要续借%1的读者编号或者输入需要被续借的%1编号调出读者信息及其借阅信息，"
                                    "然后再进行续借操作！").arg(noun),
-                    QStringLiteral("warn"));
+                    MsgKind::Warn);
         return Outcome::NoReader;
     }
     if (ticked.isEmpty()) {
-        sink.notify(QStringLiteral("请先在%1借阅列表中给需要进行续借操作的%1打钩！").arg(noun), QStringLiteral("warn"));
+        sink.notify(QStringLiteral("请先在%1借阅列表中给需要进行续借操作的%1打钩！").arg(noun), MsgKind::Warn);
         return Outcome::NothingTicked;
     }
     if (!sink.ask(QStringLiteral("是否确定续借%1借阅列表中已经打钩选中的%2本%1？").arg(noun).arg(ticked.size()),
-                  QStringLiteral("ok")))
+                  AskKind::OkCancel))
         return Outcome::Declined;
 
     const QString open = QStringLiteral("未还");
@@ -98,12 +98,12 @@ Renewal::Outcome Renewal::RenewTickedCopies(const QString &readerNumber, const Q
         }
         tx.commit();
     } catch (const RenewalRefused &r) {
-        sink.notify(r.message, QStringLiteral("warn"));
+        sink.notify(r.message, MsgKind::Warn);
         return Outcome::Refused;
     } catch (const DbError &e) {
-        sink.notify(QStringLiteral("%1续借操作失败，所有数据保持不变。\n%2").arg(noun, e.message()), QStringLiteral("error"));
+        sink.notify(QStringLiteral("%1续借操作失败，所有数据保持不变。\n%2").arg(noun, e.message()), MsgKind::Error);
         return Outcome::Failed;
     }
-    sink.notify(QStringLiteral("%1续借操作成功！").arg(noun), QStringLiteral("infor"));
+    sink.notify(QStringLiteral("%1续借操作成功！").arg(noun), MsgKind::Infor);
     return Outcome::Renewed;
 }

@@ -72,15 +72,15 @@ Returning::Outcome Returning::ReturnTickedCopies(const QString &readerNumber, co
     if (readerNumber.trimmed().isEmpty()) {
         sink.notify(QStringLiteral("请先输入需要归还%1的读者编号或者输入需要被归还的%1编号调出读者信息及其借阅信息，"
                                    "然后再进行归还操作！").arg(noun),
-                    QStringLiteral("warn"));
+                    MsgKind::Warn);
         return Outcome::NoReader;
     }
     if (ticked.isEmpty()) {
-        sink.notify(QStringLiteral("请先在%1借阅列表中给需要进行归还操作的%1打钩！").arg(noun), QStringLiteral("warn"));
+        sink.notify(QStringLiteral("请先在%1借阅列表中给需要进行归还操作的%1打钩！").arg(noun), MsgKind::Warn);
         return Outcome::NothingTicked;
     }
     if (!sink.ask(QStringLiteral("是否确定归还%1借阅列表中已经打钩选中的%2本%1？").arg(noun).arg(ticked.size()),
-                  QStringLiteral("ok")))
+                  AskKind::OkCancel))
         return Outcome::Declined;
 
     const QString open = QStringLiteral("未还");
@@ -108,12 +108,12 @@ Returning::Outcome Returning::ReturnTickedCopies(const QString &readerNumber, co
     } catch (const StaleLoan &s) {
         sink.notify(QStringLiteral("编号为[%1]的%2已经归还，本次归还操作没有执行，请重新调出读者的借阅信息！")
                         .arg(s.copy, noun),
-                    QStringLiteral("warn"));
+                    MsgKind::Warn);
         return Outcome::Stale;
     } catch (const DbError &e) {
-        sink.notify(QStringLiteral("%1归还操作失败，所有数据保持不变。\n%2").arg(noun, e.message()), QStringLiteral("error"));
+        sink.notify(QStringLiteral("%1归还操作失败，所有数据保持不变。\n%2").arg(noun, e.message()), MsgKind::Error);
         return Outcome::Failed;
     }
-    sink.notify(QStringLiteral("%1归还操作成功！").arg(noun), QStringLiteral("infor"));
+    sink.notify(QStringLiteral("%1归还操作成功！").arg(noun), MsgKind::Infor);
     return Outcome::Returned;
 }

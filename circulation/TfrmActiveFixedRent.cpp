@@ -210,7 +210,7 @@ TfrmActiveFixedRent::TfrmActiveFixedRent(const Database &db, QWidget *parent)
 void TfrmActiveFixedRent::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     TfrmActiveFixedRent screen(*G().db, parent);
@@ -328,7 +328,7 @@ void TfrmActiveFixedRent::Recharge()
     const FixedRentRecharge::Result result = engine_.recharge(order, &focus);
     switch (result) {
     case FixedRentRecharge::Result::Done:
-        if (MessageSink::current().ask(QStringLiteral("充值成功！是否继续进行充值操作？"), QStringLiteral("yes")))
+        if (MessageSink::current().ask(QStringLiteral("充值成功！是否继续进行充值操作？"), AskKind::YesNo))
             ReSet();
         else
             accept();

@@ -63,7 +63,7 @@ TfrmBackBook::TfrmBackBook(const Database &db, const CirculationKind &kind, QWid
 void TfrmBackBook::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     TfrmBackBook desk(*G().db, parent);

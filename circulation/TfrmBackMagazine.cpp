@@ -12,7 +12,7 @@ TfrmBackMagazine::TfrmBackMagazine(const Database &db, QWidget *parent)
 void TfrmBackMagazine::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     TfrmBackMagazine desk(*G().db, parent);

@@ -39,7 +39,7 @@ TfrmLogOut::TfrmLogOut(const Database &db, QWidget *parent)
 void TfrmLogOut::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     TfrmLogOut screen(*G().db, parent);

@@ -37,7 +37,7 @@ TfrmLostOrUnLost::TfrmLostOrUnLost(const Database &db, QWidget *parent)
 void TfrmLostOrUnLost::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     TfrmLostOrUnLost screen(*G().db, parent);

@@ -27,7 +27,7 @@ TfrmReletBook::TfrmReletBook(const Database &db, const CirculationKind &kind, QW
 void TfrmReletBook::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     TfrmReletBook desk(*G().db, parent);
@@ -74,13 +74,13 @@ void TfrmReletBook::ticksChanged(int row, bool ticked)
         renewed = RenewedToday(row);
     } catch (const DbError &e) {
         setTicked(row, false);
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
         return;
     }
     if (renewed) {
         setTicked(row, false);
         MessageSink::current().notify(engine_.renewedTodayWarning(OpenLoans::caption(loans().at(row))),
-                                      QStringLiteral("warn"));
+                                      MsgKind::Warn);
     }
 }
 

@@ -12,7 +12,7 @@ TfrmReletMagazine::TfrmReletMagazine(const Database &db, QWidget *parent)
 void TfrmReletMagazine::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     TfrmReletMagazine desk(*G().db, parent);

@@ -12,7 +12,7 @@ TfrmRentBook::TfrmRentBook(const Database &db, QWidget *parent)
 void TfrmRentBook::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     TfrmRentBook screen(*G().db, parent);

@@ -12,7 +12,7 @@ TfrmRentMagazine::TfrmRentMagazine(const Database &db, QWidget *parent)
 void TfrmRentMagazine::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     TfrmRentMagazine screen(*G().db, parent);

@@ -65,13 +65,13 @@ bool TfrmUnbackBooksList::showForReader(const Database &db, const CirculationKin
         else
             list = std::make_unique<TfrmUnbackBooksList>(db, readerNumber, parent);
         if (list->rowCount() == 0) {
-            MessageSink::current().notify(QStringLiteral("当前读者没有未还的%1信息！").arg(kind.noun), QStringLiteral("infor"));
+            MessageSink::current().notify(QStringLiteral("当前读者没有未还的%1信息！").arg(kind.noun), MsgKind::Infor);
             return false;
         }
         list->exec();
         return true;
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
         return false;
     }
 }

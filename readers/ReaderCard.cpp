@@ -150,7 +150,7 @@ bool ReaderCard::setReaders(const QList<ReaderCardData> &readers)
         c.data.number = r.number.trimmed();
         c.bars = encode(c.data.number);
         if (c.bars.isNull()) {
-            MessageSink::current().notify(unencodableText(r.number), QStringLiteral("warn"));
+            MessageSink::current().notify(unencodableText(r.number), MsgKind::Warn);
             return false;
         }
         if (!r.photo.isEmpty()) c.photo = QImage::fromData(r.photo);

@@ -20,12 +20,12 @@ const QString kIndexName = QStringLiteral("ux_读者资料_编号");
 const QString kOpen = QStringLiteral("未还");
 const QString kDefaultPassword = QStringLiteral("vexa");
 
-void warn(const QString &text) { MessageSink::current().notify(text, QStringLiteral("warn")); }
+void warn(const QString &text) { MessageSink::current().notify(text, MsgKind::Warn); }
 
 void saveFailed(const DbError &e)
 {
     MessageSink::current().notify(QStringLiteral("数据保存时发生错误，请检查数据输入是否合法！\n") + e.message(),
-                                  QStringLiteral("error"));
+                                  MsgKind::Error);
 }
 
 bool readFlag(const QVariant &v)
@@ -133,7 +133,7 @@ QString ReaderRecords::nextNumber(int width) const
         last = db_.scalar(sql);
     } catch (const DbError &) {
         MessageSink::current().notify(QStringLiteral("SQL内容:") + sql + QStringLiteral("参数有误！"),
-                                      QStringLiteral("error"));
+                                      MsgKind::Error);
     }
     qlonglong next = 1;
     if (last.isValid() && !last.isNull()) {
@@ -398,7 +398,7 @@ bool ReaderRecords::deleteReader(const QString &number, qint64 id) const
         tx.commit();
         return true;
     } catch (const DbError &e) {
-        MessageSink::current().notify(QStringLiteral("删除读者信息时发生错误！\n") + e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("删除读者信息时发生错误！\n") + e.message(), MsgKind::Error);
         return false;
     }
 }

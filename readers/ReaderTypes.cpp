@@ -10,8 +10,8 @@ namespace {
 const QString kNameTaken = QStringLiteral("当前输入的类型名称已存在，请输入其他名称!");
 const QString kOpenLoan = QStringLiteral("未还");
 
-void warn(const QString &text) { MessageSink::current().notify(text, QStringLiteral("warn")); }
-void error(const QString &text) { MessageSink::current().notify(text, QStringLiteral("error")); }
+void warn(const QString &text) { MessageSink::current().notify(text, MsgKind::Warn); }
+void error(const QString &text) { MessageSink::current().notify(text, MsgKind::Error); }
 
 void setFocus(ReaderTypes::Field *focus, ReaderTypes::Field f)
 {
@@ -140,7 +140,7 @@ bool readAmount(const QString &text, Money *out)
         return true;
     }
     bool ok = false;
-    const Money m = Money::parse(text, &ok);
+    const Money m = Money::parseTyped(text, &ok);
     if (!ok || m < Money() || m.roundedToCents() != m) return false;
     *out = m;
     return true;

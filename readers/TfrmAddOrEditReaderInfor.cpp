@@ -98,7 +98,7 @@ TfrmAddOrEditReaderInfor::~TfrmAddOrEditReaderInfor() = default;
 bool TfrmAddOrEditReaderInfor::open(QWidget *parent, const QString &readerNumber)
 {
     if (!G().db || !G().db->isOpen()) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return false;
     }
     TfrmAddOrEditReaderInfor editor(parent, readerNumber);
@@ -315,11 +315,11 @@ void TfrmAddOrEditReaderInfor::FormShow()
             m_loadFailed = true;
             MessageSink::current().notify(QStringLiteral("没有找到读者编号为[") + m_requestedNumber +
                                               QStringLiteral("]的读者信息！"),
-                                          QStringLiteral("warn"));
+                                          MsgKind::Warn);
         }
     } catch (const DbError &e) {
         m_loadFailed = true;
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
     }
 }
 
@@ -397,7 +397,7 @@ ReaderRecord TfrmAddOrEditReaderInfor::collect() const
     r.type = R_Type->currentText();
     r.department = R_Part->currentText();
     bool ok = false;
-    const Money deposit = Money::parse(R_foregift->text().trimmed(), &ok);
+    const Money deposit = Money::parseTyped(R_foregift->text().trimmed(), &ok);
     r.deposit = ok ? deposit : Money();
     r.birthDay = dateOf(R_BirthDay);
     r.createDay = dateOf(R_CreateDay);
@@ -482,7 +482,7 @@ void TfrmAddOrEditReaderInfor::pic_addClick()
 void TfrmAddOrEditReaderInfor::pic_delClick()
 {
     if (!Pic->hasPicture()) {
-        MessageSink::current().notify(QStringLiteral("当前照片已经为已经为空！"), QStringLiteral("warn"));
+        MessageSink::current().notify(QStringLiteral("当前照片已经为已经为空！"), MsgKind::Warn);
         return;
     }
     Pic->clearPicture();
@@ -502,7 +502,7 @@ void TfrmAddOrEditReaderInfor::RzBitBtn1Click()
     if (number)
         R_NO->setText(*number);
     else
-        MessageSink::current().notify(QStringLiteral("读卡失败！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("读卡失败！"), MsgKind::Error);
 }
 
 void TfrmAddOrEditReaderInfor::focusField(ReaderRecords::Field field)
@@ -556,7 +556,7 @@ void TfrmAddOrEditReaderInfor::SaveAndContinuClick()
     try {
         startNewReader();
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
     }
 }
 

@@ -178,7 +178,7 @@ TfrmReaderManager::~TfrmReaderManager() = default;
 void TfrmReaderManager::open(QWidget *parent, bool queryMode)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     TfrmReaderManager screen(*G().db, parent);
@@ -387,7 +387,7 @@ void TfrmReaderManager::FormShow()
         try {
             CategoryTree(db_).LoadValueTree(Tree, QStringLiteral("读者类型"), QStringLiteral("类型名称"), RootCaption);
         } catch (const DbError &e) {
-            MessageSink::current().notify(e.message(), QStringLiteral("error"));
+            MessageSink::current().notify(e.message(), MsgKind::Error);
         }
         Tree->setCurrentItem(nullptr);
     }
@@ -434,7 +434,7 @@ void TfrmReaderManager::refreshPage(qint64 keepId)
         columns = q.record();
         while (q.next()) rows << q.record();
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
         return;
     }
     if (rows.isEmpty()) {
@@ -557,7 +557,7 @@ void TfrmReaderManager::AddButtonClick()
 void TfrmReaderManager::EditButtonClick()
 {
     if (model_->rowCount() == 0) {
-        MessageSink::current().notify(QStringLiteral("当前读者信息数据为空,没有可以修改的对象!"), QStringLiteral("warn"));
+        MessageSink::current().notify(QStringLiteral("当前读者信息数据为空,没有可以修改的对象!"), MsgKind::Warn);
         return;
     }
     const qint64 id = currentId();
@@ -569,20 +569,20 @@ void TfrmReaderManager::EditButtonClick()
 void TfrmReaderManager::DelButtonClick()
 {
     if (model_->rowCount() == 0) {
-        MessageSink::current().notify(QStringLiteral("当前读者信息数据为空,没有可以删除的对象!"), QStringLiteral("warn"));
+        MessageSink::current().notify(QStringLiteral("当前读者信息数据为空,没有可以删除的对象!"), MsgKind::Warn);
         return;
     }
     const QString number = currentNumber();
     const qint64 id = currentId();
     if (!MessageSink::current().ask(
             QStringLiteral("是否确定要删除当前选中的读者编号为:[") + number + QStringLiteral("]的读者信息?"),
-            QStringLiteral("yes")))
+            AskKind::YesNo))
         return;
     bool deleted = false;
     try {
         deleted = ReaderRecords(db_).deleteReader(number, id);
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
         return;
     }
     if (deleted) refreshPage(0);
@@ -614,7 +614,7 @@ void TfrmReaderManager::PrintCardItemClick()
 {
     const QList<ReaderCardData> cards = pageCards();
     if (cards.isEmpty()) {
-        MessageSink::current().notify(QStringLiteral("当前读者信息数据为空,没有可以打印的借书证!"), QStringLiteral("warn"));
+        MessageSink::current().notify(QStringLiteral("当前读者信息数据为空,没有可以打印的借书证!"), MsgKind::Warn);
         return;
     }
     if (cardPrinter_)

@@ -95,7 +95,7 @@ void TfrmTakePhotoFromVideo::TakeButtonClick()
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::tempPath();
     if (!m_capture->CaptureStill(PhotoShow, folder)) {
-        MessageSink::current().notify(QStringLiteral("拍摄照片失败，请检查摄像头后重试！"), QStringLiteral("warn"));
+        MessageSink::current().notify(QStringLiteral("拍摄照片失败，请检查摄像头后重试！"), MsgKind::Warn);
         return;
     }
     accept();

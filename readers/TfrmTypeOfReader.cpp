@@ -384,7 +384,7 @@ TfrmTypeOfReader::TfrmTypeOfReader(const Database &db, QWidget *parent) : QDialo
 void TfrmTypeOfReader::open(QWidget *parent)
 {
     if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
     // Freed when it closes, however it was closed.
@@ -448,7 +448,7 @@ void TfrmTypeOfReader::reload(int selectId)
     try {
         rows = types_.list();
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
     }
     model_->setRows(rows);
     // A title sort chosen before stays in force.
@@ -481,7 +481,7 @@ void TfrmTypeOfReader::RzBitBtn1Click()
 void TfrmTypeOfReader::RzBitBtn2Click()
 {
     if (model_->rowCount() == 0) {
-        MessageSink::current().notify(QStringLiteral("当前读者类型数据为空,没有可以修改的对象!"), QStringLiteral("warn"));
+        MessageSink::current().notify(QStringLiteral("当前读者类型数据为空,没有可以修改的对象!"), MsgKind::Warn);
         return;
     }
     const int id = currentId();
@@ -489,11 +489,11 @@ void TfrmTypeOfReader::RzBitBtn2Click()
     try {
         row = types_.find(id);
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
         return;
     }
     if (!row) {
-        MessageSink::current().notify(ReaderTypes::goneText(), QStringLiteral("warn"));
+        MessageSink::current().notify(ReaderTypes::goneText(), MsgKind::Warn);
         reload(0);
         return;
     }
@@ -507,7 +507,7 @@ void TfrmTypeOfReader::RzBitBtn2Click()
 void TfrmTypeOfReader::RzBitBtn3Click()
 {
     if (model_->rowCount() == 0) {
-        MessageSink::current().notify(QStringLiteral("当前读者类型数据为空,没有可以删除的对象!"), QStringLiteral("warn"));
+        MessageSink::current().notify(QStringLiteral("当前读者类型数据为空,没有可以删除的对象!"), MsgKind::Warn);
         return;
     }
     const int id = currentId();
@@ -519,7 +519,7 @@ void TfrmTypeOfReader::RzBitBtn3Click()
     }
     if (!MessageSink::current().ask(
             QStringLiteral("是否确定要删除当前选中的类型名称为:[") + name + QStringLiteral("]的读者类型数据?"),
-            QStringLiteral("yes")))
+            AskKind::YesNo))
         return;
     types_.remove(id);
     reload(0);

@@ -18,6 +18,13 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
+// Follows whatever clock is current at each reading, so a screen made before a test (or the
+// program) installs its clock still reads the installed one.
+class CurrentClock : public Clock {
+public:
+    QDateTime now() const override { return Clock::current().now(); }
+};
+
 class FixedClock : public Clock {
 public:
     explicit FixedClock(QDateTime at = QDateTime(QDate(2024, 1, 1), QTime(9, 0))) : at_(at) {}

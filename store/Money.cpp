@@ -17,23 +17,30 @@ qint64 roundDiv(qint64 value, qint64 divisor)
 
 Money Money::parse(const QString &input, bool *ok)
 {
+    if (ok) *ok = false;
     QString t = input.trimmed();
-    t.remove(QChar(0xFFE5)).remove(QChar(0x00A5)).remove(',').remove(' ');
+    t.remove(QChar(0xFFE5)).remove(QChar(0x00A5)).remove(' ');
     bool negative = false;
     if (t.startsWith('-')) { negative = true; t.remove(0, 1); }
     else if (t.startsWith('+')) t.remove(0, 1);
     if (t.startsWith(QChar(0xFFE5))) t.remove(0, 1);
     const qsizetype dot = t.indexOf('.');
     QString whole = dot < 0 ? t : t.left(dot);
-    QString frac = dot < 0 ? QString() : t.mid(dot + 1);
+    const QString frac = dot < 0 ? QString() : t.mid(dot + 1);
     auto allDigits = [](const QString &s) {
         for (QChar c : s) if (!c.isDigit() || c.unicode() > '9') return false;
         return true;
     };
-    if ((whole.isEmpty() && frac.isEmpty()) || !allDigits(whole) || !allDigits(frac) || whole.size() > 14) {
-        if (ok) *ok = false;
-        return {};
+    // A comma only separates thousands: "1,234.50" is an amount, "1,5" or "12,34" is not.
+    if (whole.contains(',')) {
+        const QStringList groups = whole.split(',');
+        if (groups.first().isEmpty() || groups.first().size() > 3) return {};
+        for (qsizetype i = 1; i < groups.size(); ++i)
+            if (groups.at(i).size() != 3) return {};
+        whole = groups.join(QString());
     }
+    if ((whole.isEmpty() && frac.isEmpty()) || !allDigits(whole) || !allDigits(frac) || whole.size() > 14)
+        return {};
     qint64 units = whole.isEmpty() ? 0 : whole.toLongLong() * Scale;
     // Keep one digit beyond the scale for rounding.
     QString f = (frac + "00000").left(5);
@@ -42,6 +49,17 @@ Money Money::parse(const QString &input, bool *ok)
     units += fracUnits / 10 + (roundUp ? 1 : 0);
     if (ok) *ok = true;
     return fromUnits(negative ? -units : units);
+}
+
+Money Money::parseTyped(const QString &input, bool *ok)
+{
+    bool parsed = false;
+    const Money m = parse(input, &parsed);
+    const QString t = input.trimmed();
+    const qsizetype dot = t.indexOf('.');
+    const bool twoDecimals = dot < 0 || t.size() - dot - 1 <= 2;
+    if (ok) *ok = parsed && twoDecimals;
+    return parsed && twoDecimals ? m : Money();
 }
 
 Money Money::fromDb(const QVariant &value)

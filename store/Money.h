@@ -14,8 +14,12 @@ public:
     static constexpr Money fromUnits(qint64 units) { Money m; m.units_ = units; return m; }
     static Money fromYuan(qint64 yuan, int cents = 0) { return fromUnits(yuan * Scale + cents * 100); }
     // Parses "12", "12.5", "-3.4567", "1,234.50", "￥1,234.50"; more than four decimals are
-    // rounded half away from zero. Returns false through ok on anything else.
+    // rounded half away from zero. A comma is taken only as a thousands separator between groups
+    // of three digits ("1,5" is refused). Returns false through ok on anything else.
     static Money parse(const QString &text, bool *ok = nullptr);
+    // An amount typed by an operator (deposits, rents, fines, packages, prices): as parse, but
+    // with at most two decimals; "300.005" is refused, not rounded.
+    static Money parseTyped(const QString &text, bool *ok = nullptr);
     // A value read from the database: numeric text (PostgreSQL numeric), a double (SQLite REAL),
     // an integer, or null (zero).
     static Money fromDb(const QVariant &value);

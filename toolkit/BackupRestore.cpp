@@ -22,9 +22,9 @@
 #include <system_error>
 
 namespace {
-const QString Infor = QStringLiteral("infor");
-const QString Warn = QStringLiteral("warn");
-const QString Error = QStringLiteral("error");
+constexpr MsgKind Infor = MsgKind::Infor;
+constexpr MsgKind Warn = MsgKind::Warn;
+constexpr MsgKind Error = MsgKind::Error;
 
 QString backupDone() { return QStringLiteral("备份成功！"); }
 QString databaseMissing() { return QStringLiteral("未找到数据库文件，请检查数据库文件是否丢失！"); }
@@ -173,7 +173,7 @@ QString BackupRestore::chooseBackupTarget(const QString &extension)
     file = withExtension(file, extension);
     if (QFileInfo::exists(file)
         && !sink_.ask(QStringLiteral("已有同名备份文件：\n\n") + native(file) + QStringLiteral("\n\n是否替换原有备份文件？"),
-                      QStringLiteral("yes")))
+                      AskKind::YesNo, AskIcon::Warning))
         return {};
     return file;
 }
@@ -184,7 +184,7 @@ QString BackupRestore::chooseRestoreSource(const QString &extension)
                                                QStringLiteral("数据库备份文件 (*.%1)").arg(extension));
     if (file.trimmed().isEmpty()) return {};
     if (!sink_.ask(QStringLiteral("是否确定要以：\n\n") + native(file) + QStringLiteral("\n\n为数据源还原数据？"),
-                   QStringLiteral("yes")))
+                   AskKind::YesNo))
         return {};
     return file;
 }

@@ -12,7 +12,7 @@
 #include <functional>
 
 namespace {
-const QString Warn = QStringLiteral("warn");
+constexpr MsgKind Warn = MsgKind::Warn;
 
 TNodeInfo readNode(const QSqlQuery &q)
 {
@@ -221,7 +221,7 @@ bool CategoryTree::DeleteTreeNode(QTreeWidget *tree, const QString &table, const
     }
     if (!sink().ask(QStringLiteral("删除[") + item->text(0)
                         + QStringLiteral("]这个类别将会连同删除其子类,是否确定要进行删除操作?"),
-                    QStringLiteral("yes")))
+                    AskKind::YesNo))
         return false;
 
     QList<QTreeWidgetItem *> order;

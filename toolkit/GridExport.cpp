@@ -63,7 +63,7 @@ bool ExportGrid(QTableView *grid, const QString &title, const QString &kind)
 {
     MessageSink &sink = MessageSink::current();
     if (!hasRows(grid)) {
-        sink.notify(QStringLiteral("当前数据为空，没有可进行数据导出的对象！"), QStringLiteral("warn"));
+        sink.notify(QStringLiteral("当前数据为空，没有可进行数据导出的对象！"), MsgKind::Warn);
         return false;
     }
     const ExportKind *k = kindOf(kind);
@@ -89,7 +89,7 @@ bool ExportGrid(QTableView *grid, const QString &title, const QString &kind)
     if (QFileInfo::exists(file)) {
         const QString question = QStringLiteral("有同名文件:\r\r\"") + file
                                  + QStringLiteral("\"\r\r已经存在,是否替换原有文件？");
-        if (!sink.ask(question, QStringLiteral("yes")))
+        if (!sink.ask(question, AskKind::YesNo, AskIcon::Warning, QStringLiteral("操作确认")))
             return false;
     }
 
@@ -98,14 +98,14 @@ bool ExportGrid(QTableView *grid, const QString &title, const QString &kind)
     if (!written.ok) {
         sink.notify(QStringLiteral("文件导出失败！\r\r导出路径为：\"") + file + QStringLiteral("\"\r\r")
                         + written.error,
-                    QStringLiteral("error"));
+                    MsgKind::Error);
         return false;
     }
     lastFolder() = QFileInfo(file).absolutePath();
 
     const QString done = QStringLiteral("文件成功导出!\r\r导出路径为：\"") + file
                          + QStringLiteral("\"\r\r是否马上打开查看所导出的文件？");
-    if (sink.ask(done, QStringLiteral("yes")))
+    if (sink.ask(done, AskKind::YesNo, AskIcon::Information, QStringLiteral("操作确认")))
         Desktop::current().openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
     return true;
 }

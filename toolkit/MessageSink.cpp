@@ -15,40 +15,52 @@ QWidget *boxParent()
 }
 }
 
+QString defaultCaption() { return QStringLiteral("系统提示"); }
+
+QString kindName(MsgKind kind)
+{
+    switch (kind) {
+    case MsgKind::Warn: return QStringLiteral("warn");
+    case MsgKind::Error: return QStringLiteral("error");
+    case MsgKind::Infor: break;
+    }
+    return QStringLiteral("infor");
+}
+
+QString kindName(AskKind kind)
+{
+    return kind == AskKind::YesNo ? QStringLiteral("yes") : QStringLiteral("ok");
+}
+
 MessageSink &MessageSink::current() { return installed ? *installed : boxSink; }
 void MessageSink::setCurrent(MessageSink *sink) { installed = sink; }
 
-void BoxMessageSink::notify(const QString &text, const QString &kind)
+void BoxMessageSink::notify(const QString &text, MsgKind kind, const QString &caption)
 {
-    // Kinds are compared exactly: "Error" is not "error" and gets the information icon.
     QMessageBox::Icon icon = QMessageBox::Information;
-    if (kind == QLatin1String("warn"))
+    if (kind == MsgKind::Warn)
         icon = QMessageBox::Warning;
-    else if (kind == QLatin1String("error"))
+    else if (kind == MsgKind::Error)
         icon = QMessageBox::Critical;
 
-    QMessageBox box(icon, QStringLiteral("系统提示"), text, QMessageBox::NoButton, boxParent());
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, boxParent());
     QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
 }
 
-bool BoxMessageSink::ask(const QString &text, const QString &kind)
+bool BoxMessageSink::ask(const QString &text, AskKind kind, AskIcon icon, const QString &caption)
 {
-    QString yesText, noText;
-    if (kind == QLatin1String("ok")) {
-        yesText = QStringLiteral("确定");
-        noText = QStringLiteral("取消");
-    } else if (kind == QLatin1String("yes")) {
-        yesText = QStringLiteral("是");
-        noText = QStringLiteral("否");
-    } else {
-        return false;   // an unknown kind shows nothing
-    }
-    QMessageBox box(QMessageBox::Question, QStringLiteral("系统提示"), text, QMessageBox::NoButton, boxParent());
-    QPushButton *yes = box.addButton(yesText, QMessageBox::YesRole);
-    QPushButton *no = box.addButton(noText, QMessageBox::NoRole);
+    const bool yesNo = kind == AskKind::YesNo;
+    QMessageBox::Icon boxIcon = QMessageBox::Question;
+    if (icon == AskIcon::Information)
+        boxIcon = QMessageBox::Information;
+    else if (icon == AskIcon::Warning)
+        boxIcon = QMessageBox::Warning;
+    QMessageBox box(boxIcon, caption, text, QMessageBox::NoButton, boxParent());
+    QPushButton *yes = box.addButton(yesNo ? QStringLiteral("是") : QStringLiteral("确定"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(yesNo ? QStringLiteral("否") : QStringLiteral("取消"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     // Esc and closing the box count as the negative answer.
     box.setEscapeButton(no);
@@ -56,14 +68,14 @@ bool BoxMessageSink::ask(const QString &text, const QString &kind)
     return box.clickedButton() == yes;
 }
 
-void ScriptedMessageSink::notify(const QString &text, const QString &kind)
+void ScriptedMessageSink::notify(const QString &text, MsgKind kind, const QString &caption)
 {
-    log.append({text, kind, false});
+    log.append({text, kindName(kind), false, caption, AskIcon::Question});
 }
 
-bool ScriptedMessageSink::ask(const QString &text, const QString &kind)
+bool ScriptedMessageSink::ask(const QString &text, AskKind kind, AskIcon icon, const QString &caption)
 {
-    log.append({text, kind, true});
+    log.append({text, kindName(kind), true, caption, icon});
     if (!answers.isEmpty())
         return answers.takeFirst();
     return defaultAnswer;

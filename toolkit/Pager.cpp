@@ -71,7 +71,7 @@ QString bareKey(const QString &key)
 PageResult refuse(const PageState &state, bool atStart)
 {
     MessageSink::current().notify(atStart ? QStringLiteral("已是首页!    ") : QStringLiteral("已是尾页!    "),
-                                  QStringLiteral("infor"));
+                                  MsgKind::Infor);
     PageResult r;
     r.status = PageResult::Refused;
     r.label = PageLabel(state);
@@ -189,7 +189,7 @@ PageResult ShowPage(const Database &db, bool recount, int action, const QString 
             next.pageCount = 0;
         }
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
         PageResult failed;
         failed.status = PageResult::Failed;
         failed.error = e.message();

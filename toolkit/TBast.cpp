@@ -9,15 +9,15 @@
 
 TBast::TBast(QObject *parent) : QObject(parent) {}
 
-void TBast::Notify(const QString &text, const QString &kind) const { MessageSink::current().notify(text, kind); }
+void TBast::Notify(const QString &text, MsgKind kind, const QString &caption) const { MessageSink::current().notify(text, kind, caption); }
 
-bool TBast::Ask(const QString &text, const QString &kind) const { return MessageSink::current().ask(text, kind); }
+bool TBast::Ask(const QString &text, AskKind kind, AskIcon icon, const QString &caption) const { return MessageSink::current().ask(text, kind, icon, caption); }
 
 bool TBast::requireConnection() const
 {
     if (db_ && db_->isOpen())
         return true;
-    Notify(QStringLiteral("没有找到数据源！"), QStringLiteral("error"));
+    Notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
     return false;
 }
 
@@ -74,7 +74,7 @@ void TBast::NextSerial(const QString &table, const QString &orderField, QString 
             if (q.next())
                 last = q.value(0);
         } catch (const DbError &) {
-            Notify(QStringLiteral("SQL内容:") + sql.trimmed() + QStringLiteral("参数有误！"), QStringLiteral("error"));
+            Notify(QStringLiteral("SQL内容:") + sql.trimmed() + QStringLiteral("参数有误！"), MsgKind::Error);
         }
     }
     qlonglong next = 1;

@@ -1,5 +1,6 @@
 #pragma once
 #include "Dialect.h"
+#include "MessageSink.h"
 
 #include <QObject>
 #include <QString>
@@ -41,8 +42,8 @@ public:
     QString SubstringExpr(const QString &x, int start, int length) const { return dialect_.substringExpr(x, start, length); }
 
     // Messages through the current MessageSink (caption "系统提示").
-    void Notify(const QString &text, const QString &kind) const;
-    bool Ask(const QString &text, const QString &kind) const;
+    void Notify(const QString &text, MsgKind kind, const QString &caption = defaultCaption()) const;
+    bool Ask(const QString &text, AskKind kind, AskIcon icon = AskIcon::Question, const QString &caption = defaultCaption()) const;
 
     // List fills and one-value queries. Without a connection they say "没有找到数据源！" (error)
     // and do nothing; a failing statement throws DbError to the caller.

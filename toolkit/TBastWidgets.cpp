@@ -221,7 +221,7 @@ bool TBast::LoadScaledImage(PictureBox *picture, const QString &fileName, int he
         jpeg = PictureBox::encodeJpeg(canvas);
     }
     if (jpeg.isEmpty() || !picture->setJpeg(jpeg)) {
-        MessageSink::current().notify(QStringLiteral("图片格式无法识别！"), QStringLiteral("error"));
+        MessageSink::current().notify(QStringLiteral("图片格式无法识别！"), MsgKind::Error);
         return false;
     }
     return true;

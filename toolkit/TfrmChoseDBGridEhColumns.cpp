@@ -109,7 +109,7 @@ void TfrmChoseDBGridEhColumns::OkButtonClick()
 {
     if (checkedCount() < minimum_) {
         MessageSink::current().notify(
-            QStringLiteral("当前数据表内至少需要保留%1列显示项目！").arg(minimum_), QStringLiteral("warn"));
+            QStringLiteral("当前数据表内至少需要保留%1列显示项目！").arg(minimum_), MsgKind::Warn);
         return;
     }
     if (grid_) {

@@ -113,7 +113,7 @@ TfrmEditDataForChoice::TfrmEditDataForChoice(const Database &db, const QString &
         loaded_ = true;
     } catch (const DbError &e) {
         // Without the old list a save would wipe values the user never saw.
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
         BitBtn1->setEnabled(false);
     }
 }
@@ -124,7 +124,7 @@ void TfrmEditDataForChoice::BitBtn1Click()
         return;
     const QStringList lines = DataList->toPlainText().split('\n');
     if (ChoiceListTable::containsKeyword(lines)) {
-        MessageSink::current().notify(QStringLiteral("[编辑]一词在当前操作下为系统关键词，不可使用！"), QStringLiteral("warn"));
+        MessageSink::current().notify(QStringLiteral("[编辑]一词在当前操作下为系统关键词，不可使用！"), MsgKind::Warn);
         return;
     }
     const QStringList values = ChoiceListTable::cleaned(lines);
@@ -140,7 +140,7 @@ void TfrmEditDataForChoice::BitBtn1Click()
         Panel1->hide();
         BitBtn1->setEnabled(true);
         BitBtn2->setEnabled(true);
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
         return;
     }
     Panel1->hide();

@@ -378,7 +378,7 @@ void Tfrmsearches::BitBtn1Click()
     closeEditor();
     const QueryConditions::Built built = conditions_.build();
     if (!built.ok) {
-        MessageSink::current().notify(built.message, QStringLiteral("warn"));
+        MessageSink::current().notify(built.message, MsgKind::Warn);
         if (built.row >= 0 && built.row < Grid->rowCount())
             Grid->setCurrentCell(built.row, ColNumber);
         return;

@@ -77,7 +77,7 @@ void Tfrmvaluelist::refresh()
     try {
         values = QueryConditions::distinctValues(db_, table_, field_, preset_, dxEdit1->text());
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), QStringLiteral("error"));
+        MessageSink::current().notify(e.message(), MsgKind::Error);
     }
     values_ = values;
     fill(values_);

@@ -33,7 +33,7 @@ bool VideoCapture::OpenCaptureWindow(QWidget *frame)
         return false;
     const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
     if (cameras.isEmpty()) {
-        MessageSink::current().notify(QStringLiteral("没有检测到可用的摄像头，请连接摄像头后重试！"), QStringLiteral("warn"));
+        MessageSink::current().notify(QStringLiteral("没有检测到可用的摄像头，请连接摄像头后重试！"), MsgKind::Warn);
         return false;
     }
     QWidget *host = frame->parentWidget() ? frame->parentWidget() : frame;

@@ -380,7 +380,7 @@ private slots:
         w->menuItem(QStringLiteral("N_IniBackImage"))->trigger();
         QCOMPARE(fx.picPath(), QString());
         QCOMPARE(sink.texts(), QStringList{text("设置完成，该设置在下次启动软件时生效！")});
-        QCOMPARE(sink.log.last().kind, QStringLiteral("ok"));
+        QCOMPARE(sink.log.last().kind, QStringLiteral("infor"));
     }
 
     // A chosen picture shows at once and is remembered; cancel does nothing; an unreadable file

@@ -410,10 +410,10 @@ void tst_lending::cancelledOrRepeatedCommitWritesNothingTwice()
     struct ReenteringSink : ScriptedMessageSink {
         Lending *lending = nullptr;
         QList<Lending::Lend> inner;
-        bool ask(const QString &text, const QString &kind) override
+        bool ask(const QString &text, AskKind kind, AskIcon icon, const QString &caption) override
         {
             if (lending) inner << lending->lendListedCopies();
-            return ScriptedMessageSink::ask(text, kind);
+            return ScriptedMessageSink::ask(text, kind, icon, caption);
         }
     } sink;
     FixedClock clock{QDateTime(kToday, QTime(9, 0))};

@@ -7,6 +7,8 @@ class TestMoney : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void parseTyped_data();
+    void parseTyped();
     void fromDb_data();
     void fromDb();
     void display_data();
@@ -28,6 +30,34 @@ void TestMoney::parse_data()
     QTest::newRow("letters") << "12a" << false << qint64(0);
     QTest::newRow("empty") << "" << false << qint64(0);
     QTest::newRow("two dots") << "1.2.3" << false << qint64(0);
+    QTest::newRow("comma as decimal mark") << "1,5" << false << qint64(0);
+    QTest::newRow("comma in a short group") << "12,34" << false << qint64(0);
+    QTest::newRow("comma in a long group") << "1,2345" << false << qint64(0);
+    QTest::newRow("leading comma") << ",123" << false << qint64(0);
+    QTest::newRow("comma in the decimals") << "1.234,5" << false << qint64(0);
+    QTest::newRow("two thousands groups") << "1,234,567.5" << true << qint64(12345675000);
+}
+
+void TestMoney::parseTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("units");
+    QTest::newRow("two decimals") << "300.05" << true << qint64(3000500);
+    QTest::newRow("grouped") << "1,300.5" << true << qint64(13005000);
+    QTest::newRow("three decimals") << "300.005" << false << qint64(0);
+    QTest::newRow("comma as decimal mark") << "1,5" << false << qint64(0);
+    QTest::newRow("display form") << "￥12.00" << true << qint64(120000);
+}
+
+void TestMoney::parseTyped()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(qint64, units);
+    bool parsed = true;
+    QCOMPARE(Money::parseTyped(text, &parsed).units(), units);
+    QCOMPARE(parsed, ok);
 }
 
 void TestMoney::parse()

@@ -9,6 +9,9 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(QMessageBox::Icon)
+Q_DECLARE_METATYPE(MsgKind)
+Q_DECLARE_METATYPE(AskKind)
+Q_DECLARE_METATYPE(AskIcon)
 
 // The message boxes of the program, driven for real (offscreen).
 class TestMessageSink : public QObject {
@@ -18,7 +21,7 @@ private slots:
     void notifyShowsBox();
     void askAnswers_data();
     void askAnswers();
-    void askWithUnknownKindShowsNothing();
+    void callerNamesCaptionAndIcon();
     void tbastGoesThroughCurrentSink();
 };
 
@@ -66,18 +69,16 @@ void clickButton(QMessageBox *box, const QString &text)
 
 void TestMessageSink::notifyShowsBox_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<MsgKind>("kind");
     QTest::addColumn<QMessageBox::Icon>("icon");
-    QTest::newRow("infor") << "infor" << QMessageBox::Information;
-    QTest::newRow("warn") << "warn" << QMessageBox::Warning;
-    QTest::newRow("error") << "error" << QMessageBox::Critical;
-    QTest::newRow("Error is not error") << "Error" << QMessageBox::Information;
-    QTest::newRow("empty kind") << "" << QMessageBox::Information;
+    QTest::newRow("infor") << MsgKind::Infor << QMessageBox::Information;
+    QTest::newRow("warn") << MsgKind::Warn << QMessageBox::Warning;
+    QTest::newRow("error") << MsgKind::Error << QMessageBox::Critical;
 }
 
 void TestMessageSink::notifyShowsBox()
 {
-    QFETCH(QString, kind);
+    QFETCH(MsgKind, kind);
     QFETCH(QMessageBox::Icon, icon);
     BoxMessageSink sink;
     SeenBox seen;
@@ -92,24 +93,24 @@ void TestMessageSink::notifyShowsBox()
 
 void TestMessageSink::askAnswers_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<AskKind>("kind");
     QTest::addColumn<QString>("action");   // a button text, "esc" or "close"
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<bool>("answer");
     const QStringList okCancel = QStringList({"取消", "确定"});
     const QStringList yesNo = QStringList({"否", "是"});
-    QTest::newRow("ok: 确定") << "ok" << "确定" << okCancel << true;
-    QTest::newRow("ok: 取消") << "ok" << "取消" << okCancel << false;
-    QTest::newRow("ok: Esc") << "ok" << "esc" << okCancel << false;
-    QTest::newRow("ok: closed") << "ok" << "close" << okCancel << false;
-    QTest::newRow("yes: 是") << "yes" << "是" << yesNo << true;
-    QTest::newRow("yes: 否") << "yes" << "否" << yesNo << false;
-    QTest::newRow("yes: Esc") << "yes" << "esc" << yesNo << false;
+    QTest::newRow("ok: 确定") << AskKind::OkCancel << "确定" << okCancel << true;
+    QTest::newRow("ok: 取消") << AskKind::OkCancel << "取消" << okCancel << false;
+    QTest::newRow("ok: Esc") << AskKind::OkCancel << "esc" << okCancel << false;
+    QTest::newRow("ok: closed") << AskKind::OkCancel << "close" << okCancel << false;
+    QTest::newRow("yes: 是") << AskKind::YesNo << "是" << yesNo << true;
+    QTest::newRow("yes: 否") << AskKind::YesNo << "否" << yesNo << false;
+    QTest::newRow("yes: Esc") << AskKind::YesNo << "esc" << yesNo << false;
 }
 
 void TestMessageSink::askAnswers()
 {
-    QFETCH(QString, kind);
+    QFETCH(AskKind, kind);
     QFETCH(QString, action);
     QFETCH(QStringList, buttons);
     QFETCH(bool, answer);
@@ -130,15 +131,28 @@ void TestMessageSink::askAnswers()
     QCOMPARE(seen.buttons, buttons);
 }
 
-void TestMessageSink::askWithUnknownKindShowsNothing()
+// The export and backup questions carry their own caption and icon.
+void TestMessageSink::callerNamesCaptionAndIcon()
 {
     BoxMessageSink sink;
     SeenBox seen;
-    whenBoxShows(seen, [](QMessageBox *box) { box->close(); });
-    QVERIFY(!sink.ask(QStringLiteral("继续吗?"), QStringLiteral("OK")));
-    QVERIFY(!sink.ask(QStringLiteral("继续吗?"), QString()));
-    QTest::qWait(50);   // a box would have been found by now
-    QVERIFY(!seen.seen);
+    whenBoxShows(seen, [](QMessageBox *box) { clickButton(box, QStringLiteral("是")); });
+    QVERIFY(sink.ask(QStringLiteral("是否替换原有备份文件？"), AskKind::YesNo, AskIcon::Warning,
+                     QStringLiteral("操作确认")));
+    QCOMPARE(seen.title, QStringLiteral("操作确认"));
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+
+    SeenBox shown;
+    whenBoxShows(shown, [](QMessageBox *box) { clickButton(box, QStringLiteral("确定")); });
+    sink.notify(QStringLiteral("数据备份成功！"), MsgKind::Infor, QStringLiteral("操作确认"));
+    QCOMPARE(shown.title, QStringLiteral("操作确认"));
+    QCOMPARE(shown.icon, QMessageBox::Information);
+
+    ScriptedMessageSink scripted;
+    scripted.ask(QStringLiteral("问"), AskKind::OkCancel, AskIcon::Information, QStringLiteral("操作确认"));
+    QCOMPARE(scripted.log.last().caption, QStringLiteral("操作确认"));
+    QCOMPARE(scripted.log.last().kind, QStringLiteral("ok"));
+    QVERIFY(scripted.log.last().icon == AskIcon::Information);
 }
 
 void TestMessageSink::tbastGoesThroughCurrentSink()
@@ -148,13 +162,14 @@ void TestMessageSink::tbastGoesThroughCurrentSink()
     {
         ScopedMessageSink scope(&scripted);
         TBast bast;
-        bast.Notify(QStringLiteral("数据保存成功！"), QStringLiteral("infor"));
-        QVERIFY(!bast.Ask(QStringLiteral("问1"), QStringLiteral("yes")));
-        QVERIFY(bast.Ask(QStringLiteral("问2"), QStringLiteral("ok")));
-        QVERIFY(bast.Ask(QStringLiteral("问3"), QStringLiteral("ok")));   // queue used up: default answer
+        bast.Notify(QStringLiteral("数据保存成功！"), MsgKind::Infor);
+        QVERIFY(!bast.Ask(QStringLiteral("问1"), AskKind::YesNo));
+        QVERIFY(bast.Ask(QStringLiteral("问2"), AskKind::OkCancel));
+        QVERIFY(bast.Ask(QStringLiteral("问3"), AskKind::OkCancel));   // queue used up: default answer
     }
     QCOMPARE(scripted.texts(), QStringList({"数据保存成功！", "问1", "问2", "问3"}));
     QVERIFY(!scripted.log[0].question);
+    QCOMPARE(scripted.log[0].caption, QStringLiteral("系统提示"));
     QVERIFY(scripted.log[1].question);
     QVERIFY(dynamic_cast<BoxMessageSink *>(&MessageSink::current()));   // restored after the scope
 }
