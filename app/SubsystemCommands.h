@@ -6,3 +6,4 @@ class TfrmMain;
 // window calls these once when it is built.
 void wireReaderCommands(TfrmMain &main);        // app/ReaderCommands.cpp
 void wireCirculationCommands(TfrmMain &main);   // app/CirculationCommands.cpp
+void wireCatalogueCommands(TfrmMain &main);     // app/CatalogueCommands.cpp

@@ -527,6 +527,7 @@ void TfrmMain::wireCommands()
     }
     wireReaderCommands(*this);
     wireCirculationCommands(*this);
+    wireCatalogueCommands(*this);
 }
 
 // ---------------------------------------------------------------- commands and permissions

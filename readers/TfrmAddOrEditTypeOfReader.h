@@ -1,4 +1,5 @@
 #pragma once
+#include "MoneyEdit.h"
 #include "ReaderTypes.h"
 
 #include <QDialog>
@@ -9,25 +10,6 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QSpinBox;
-
-// An amount field: shows "￥1,234.50" plus its unit while it does not have the focus, and the
-// plain number ("1234.50") while it is edited. Text that is not an amount stays as typed so that
-// saving can point at it.
-class MoneyEdit : public QLineEdit {
-public:
-    explicit MoneyEdit(const QString &unit, QWidget *parent = nullptr);
-    void setValue(const Money &m);
-    // The text without currency sign, grouping and unit: what the rules read.
-    QString amountText() const;
-
-protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    void showFormatted();
-    QString unit_;
-};
 
 // The reader-type editor: every term of one type. It works on a copy of the row and writes it
 // through ReaderTypes on 保存数据; closing it any other way writes nothing.
