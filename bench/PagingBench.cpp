@@ -88,6 +88,11 @@ int runPagingBench(const QStringList &args)
         << "\n";
     out.flush();
 
+    PageQuery query;
+    query.table = Table;
+    query.fields = Fields;
+    query.key = Key;
+    query.pageSize = pageSize;
     const QString countSql = QStringLiteral("select ") + db->dialect().countOrZero(QStringLiteral("*"))
         + QStringLiteral(" as DataCount from ") + Table;
     const QStringList actions{QStringLiteral("open"), QStringLiteral("first"), QStringLiteral("next"),
@@ -101,13 +106,13 @@ int runPagingBench(const QStringList &args)
         // in odd rounds and after it in even ones, so neither side always meets warmer caches.
         for (int round = 0; round <= repeat; ++round) {
             PageState state;
-            auto measure = [&](const QString &name, bool recount, int action) {
+            auto measure = [&](const QString &name, bool recount, PageAction action) {
                 const bool floorFirst = round % 2 == 1;
                 double bare = 0;
                 if (floorFirst) bare = bareSql(*db, statements.value(name));
                 QElapsedTimer t;
                 t.start();
-                const PageResult r = ShowPage(*db, recount, action, Table, Fields, Key, QString(), QString(), state, pageSize);
+                const PageResult r = ShowPage(*db, query, action, state, recount);
                 const double mine = msSince(t);
                 if (!r.shown()) throw DbError(QStringLiteral("page command %1 was not shown: %2").arg(name, r.error));
                 if (round == 0) statements[name] = recount ? QStringList{countSql, r.sql} : QStringList{r.sql};

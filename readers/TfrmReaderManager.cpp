@@ -43,6 +43,16 @@ const QString Title = QStringLiteral("读者信息管理");
 const QString RootCaption = QStringLiteral("全部类型");
 const int FrozenCount = 3;
 
+// Every reader, newest first; no page size of its own: the system parameters' is used.
+PageQuery readerQuery()
+{
+    PageQuery q;
+    q.table = Table;
+    q.key = Key;
+    q.pageSize = 0;
+    return q;
+}
+
 const QStringList GridColumns{
     QStringLiteral("状态"), QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("性别"),
     QStringLiteral("类型"), QStringLiteral("押金"), QStringLiteral("有效期限制"), QStringLiteral("截止日期"),
@@ -145,7 +155,11 @@ private:
 };
 
 TfrmReaderManager::TfrmReaderManager(const Database &db, QWidget *parent)
-    : QDialog(parent), db_(db), pageSize_(G().SysParam.PageSize > 0 ? G().SysParam.PageSize : 100)
+    : QDialog(parent),
+      db_(db),
+      pager_(new PagedListController(db, readerQuery(), this)),
+      where_(pager_->query().where),
+      groupBy_(pager_->query().groupBy)
 {
     setObjectName(QStringLiteral("frmReaderManager"));
     setWindowTitle(Title);
@@ -169,8 +183,8 @@ TfrmReaderManager::TfrmReaderManager(const Database &db, QWidget *parent)
     buildPageBar();
     layout->addWidget(TurnPageBox);
 
-    showCondition();
-    TurnPageBox->setText(PageLabel(state_));
+    pager_->setConditionLabel(ConditionLabel, QStringLiteral("当前显示：全部读者"));
+    pager_->setPageBar(TurnPageBox);
 }
 
 TfrmReaderManager::~TfrmReaderManager() = default;
@@ -296,8 +310,7 @@ void TfrmReaderManager::buildBody()
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
 
-    model_ = new PageModel(Table, this);
-    model_->setKeyField(Key);
+    model_ = pager_->model();
     model_->setColumns(GridColumns);
     model_->setStatusList(QStringLiteral("正常,过期,挂失,注销"));
     model_->setFirstColumnBold(true);
@@ -308,7 +321,11 @@ void TfrmReaderManager::buildBody()
 
     ReaderDataList = new QTableView(right);
     ReaderDataList->setObjectName(QStringLiteral("ReaderDataList"));
-    SetUpListGrid(ReaderDataList, model_);
+    pager_->setGrid(ReaderDataList);
+    pager_->setColumnWidthLimits(56, 280);
+    // Every page, and every page fetched again, opens on a reader whose photo is shown.
+    pager_->setSelectsFirstRow(true);
+    connect(pager_, &PagedListController::pageShown, this, [this] { showCurrentPhoto(); });
     // The column chooser keeps the frozen columns and one more visible.
     ReaderDataList->setProperty("frozenColumns", FrozenCount);
     connect(ReaderDataList->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -323,8 +340,7 @@ void TfrmReaderManager::buildBody()
             &TfrmReaderManager::ReaderDataListTitleClick);
     connect(frozen_->view(), &QTableView::doubleClicked, this, [this] { ReaderDataListDblClick(); });
 
-    footer_ = new PageFooter(ReaderDataList, model_, right);
-    rightLayout->addWidget(footer_);
+    rightLayout->addWidget(pager_->footer());
 
     Splitter->addWidget(TreePanel);
     Splitter->addWidget(right);
@@ -341,10 +357,6 @@ void TfrmReaderManager::buildPageBar()
     PriorButton = TurnPageBox->priorButton();
     NextButton = TurnPageBox->nextButton();
     LastButton = TurnPageBox->lastButton();
-    connect(TurnPageBox, &PageBar::firstClicked, this, &TfrmReaderManager::FirstButtonClick);
-    connect(TurnPageBox, &PageBar::priorClicked, this, &TfrmReaderManager::PriorButtonClick);
-    connect(TurnPageBox, &PageBar::nextClicked, this, &TfrmReaderManager::NextButtonClick);
-    connect(TurnPageBox, &PageBar::lastClicked, this, &TfrmReaderManager::LastButtonClick);
 }
 
 bool TfrmReaderManager::eventFilter(QObject *watched, QEvent *event)
@@ -396,73 +408,19 @@ void TfrmReaderManager::FormShow()
 
 // ---------------------------------------------------------------- paging
 
-PageResult::Status TfrmReaderManager::showPage(bool recount, int action, const QString &where, const QString &groupBy)
+PageResult::Status TfrmReaderManager::showPage(bool recount, PageAction action, const QString &where,
+                                               const QString &groupBy)
 {
-    const PageResult r = ShowPage(db_, recount, action, Table, QStringLiteral("*"), Key, where, groupBy, state_, pageSize_);
-    if (r.shown()) {
-        where_ = where;
-        groupBy_ = groupBy;
-        currentSql_ = r.sql;
-        model_->setPage(r.columns, r.rows);
-        KeepTitleSort(ReaderDataList, model_);
-        fitColumns();
-        if (model_->rowCount() > 0) ReaderDataList->selectRow(0);
-        showCondition();
-        showCurrentPhoto();
-    }
-    TurnPageBox->setText(r.label);
-    return r.status;
+    return pager_->showPage(recount, action, where, groupBy);
 }
 
-void TfrmReaderManager::fitColumns()
-{
-    if (widthsFitted_ || model_->rowCount() == 0) return;
-    widthsFitted_ = true;
-    FitListColumns(ReaderDataList, model_, footer_, 56, 280);
-}
+void TfrmReaderManager::refreshPage(qint64 keepId) { pager_->refresh(keepId); }
 
-void TfrmReaderManager::refreshPage(qint64 keepId)
-{
-    if (currentSql_.isEmpty()) {
-        showPage(true, FirstPage, where_, groupBy_);
-        return;
-    }
-    QList<QSqlRecord> rows;
-    QSqlRecord columns;
-    try {
-        QSqlQuery q = db_.run(currentSql_);
-        columns = q.record();
-        while (q.next()) rows << q.record();
-    } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), MsgKind::Error);
-        return;
-    }
-    if (rows.isEmpty()) {
-        // The page's last reader is gone: start again from the first page.
-        showPage(true, FirstPage, where_, groupBy_);
-        return;
-    }
-    std::sort(rows.begin(), rows.end(), [](const QSqlRecord &a, const QSqlRecord &b) {
-        return a.value(Key).toLongLong() > b.value(Key).toLongLong();
-    });
-    model_->setPage(columns, rows);
-    KeepTitleSort(ReaderDataList, model_);
-    if (!selectReader(keepId)) ReaderDataList->selectRow(0);
-    showCurrentPhoto();
-}
-
-void TfrmReaderManager::showCondition()
-{
-    const QString condition = BareCondition(where_);
-    ConditionLabel->setText(condition.isEmpty() ? QStringLiteral("当前显示：全部读者")
-                                                : QStringLiteral("当前条件：") + condition);
-}
-
-void TfrmReaderManager::ShowAllButtonClick() { showPage(true, FirstPage, QString(), QString()); }
-void TfrmReaderManager::FirstButtonClick() { showPage(false, FirstPage, where_, groupBy_); }
-void TfrmReaderManager::PriorButtonClick() { showPage(false, PriorPage, where_, groupBy_); }
-void TfrmReaderManager::NextButtonClick() { showPage(false, NextPage, where_, groupBy_); }
-void TfrmReaderManager::LastButtonClick() { showPage(false, LastPage, where_, groupBy_); }
+void TfrmReaderManager::ShowAllButtonClick() { pager_->showAll(); }
+void TfrmReaderManager::FirstButtonClick() { pager_->first(); }
+void TfrmReaderManager::PriorButtonClick() { pager_->prior(); }
+void TfrmReaderManager::NextButtonClick() { pager_->next(); }
+void TfrmReaderManager::LastButtonClick() { pager_->last(); }
 
 void TfrmReaderManager::TreeChange()
 {
@@ -470,25 +428,19 @@ void TfrmReaderManager::TreeChange()
     const QString where = (type.isEmpty() || type == RootCaption)
                               ? QString()
                               : QStringLiteral(" where 类型=") + db_.dialect().textLiteral(type);
-    showPage(true, FirstPage, where, QString());
+    pager_->showWhere(where);
 }
 
 void TfrmReaderManager::AFindButtonClick()
 {
-    const QString before = currentSql_;
+    const QString before = pager_->currentSql();
     const QString built = queryRunner_ ? queryRunner_(before)
                                        : RunQueryBuilder(db_, Table, QStringLiteral("ID,密码,照片"), 0, before, QString(), this);
-    // Cancelled: the list stays as it was.
-    if (built.trimmed().isEmpty() || built == before) return;
-    ApplyQuery(built);
+    // Cancelled (the statement handed back unchanged or empty): the list stays as it was.
+    pager_->applyBuiltQuery(built);
 }
 
-bool TfrmReaderManager::ApplyQuery(const QString &sql)
-{
-    QString where, groupBy;
-    ExtractWhereAndGroupBy(sql, where, groupBy);
-    return showPage(true, FirstPage, where, groupBy) == PageResult::Shown;
-}
+bool TfrmReaderManager::ApplyQuery(const QString &sql) { return pager_->applyQuery(sql); }
 
 // ---------------------------------------------------------------- the current reader
 
@@ -507,18 +459,7 @@ qint64 TfrmReaderManager::currentId() const
     return model_->value(row, Key).toLongLong();
 }
 
-bool TfrmReaderManager::selectReader(qint64 id)
-{
-    if (id <= 0) return false;
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        if (model_->value(row, Key).toLongLong() == id) {
-            ReaderDataList->selectRow(row);
-            ReaderDataList->scrollTo(model_->index(row, 0));
-            return true;
-        }
-    }
-    return false;
-}
+bool TfrmReaderManager::selectReader(qint64 id) { return pager_->selectKey(id); }
 
 QList<ReaderCardData> TfrmReaderManager::pageCards() const
 {

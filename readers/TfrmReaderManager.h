@@ -1,6 +1,6 @@
 #pragma once
 #include "PageModel.h"
-#include "Pager.h"
+#include "PagedListController.h"
 #include "ReaderCard.h"
 
 #include <QDialog>
@@ -43,10 +43,11 @@ public:
     void setQueryMode(bool on);
     bool queryMode() const { return queryMode_; }
 
-    const PageState &pageState() const { return state_; }
-    QString where() const { return where_; }
-    QString groupBy() const { return groupBy_; }
-    QString currentSql() const { return currentSql_; }
+    PagedListController *pager() const { return pager_; }
+    const PageState &pageState() const { return pager_->state(); }
+    QString where() const { return pager_->where(); }
+    QString groupBy() const { return pager_->groupBy(); }
+    QString currentSql() const { return pager_->currentSql(); }
     PageModel *pageModel() const { return model_; }
     QTableView *grid() const { return ReaderDataList; }
     QTreeWidget *tree() const { return Tree; }
@@ -72,24 +73,24 @@ public:
 
 public slots:
     void FormShow();
-    void ShowTreeButtonClick();
+    void ShowTreeButtonClick();     // 隐藏类型树 / 显示类型树
     void SelectcolumnButtonClick();
     void AddButtonClick();
     void EditButtonClick();
     void DelButtonClick();
-    void AFindButtonClick();
-    void ShowAllButtonClick();
+    void AFindButtonClick();        // 高级查询
+    void ShowAllButtonClick();      // 显示全部
     void PrintListItemClick();      // 打印数据报表
     void PrintCardItemClick();      // 打印借书证
-    void OutToExcelClick();
-    void OutToWordClick();
-    void OutToTxtClick();
-    void OutToHtmClick();
-    void QuitButtonClick();
-    void FirstButtonClick();
-    void PriorButtonClick();
-    void NextButtonClick();
-    void LastButtonClick();
+    void OutToExcelClick();         // 导出为Excel文件(*.xlsx)
+    void OutToWordClick();          // 导出为Word文件(*.rtf)
+    void OutToTxtClick();           // 导出为文本文件(*.txt)
+    void OutToHtmClick();           // 导出为网页文件(*.htm)
+    void QuitButtonClick();         // 退出当前
+    void FirstButtonClick();        // 首页
+    void PriorButtonClick();        // 上一页
+    void NextButtonClick();         // 下一页
+    void LastButtonClick();         // 尾页
     void TurnPageBoxResize();
     // Selecting a node of the type tree: the readers of that type, or all under 全部类型.
     void TreeChange();
@@ -106,23 +107,22 @@ private:
     void buildToolBar();
     void buildBody();
     void buildPageBar();
-    PageResult::Status showPage(bool recount, int action, const QString &where, const QString &groupBy);
+    // A page under a condition and grouping, through the list's controller.
+    PageResult::Status showPage(bool recount, PageAction action, const QString &where, const QString &groupBy);
     // Runs the statement of the page shown again (after an edit or a delete) and selects the row
     // of keepId when it is still there, else the first row.
     void refreshPage(qint64 keepId);
-    void fitColumns();
-    void showCondition();
     void showCurrentPhoto();
     void syncSortMark();
 
     const Database &db_;
-    int pageSize_ = 100;
-    PageState state_;
-    QString where_;
-    QString groupBy_;
-    QString currentSql_;
+    // The paging of the list: query, page state, model, footer and page bar. Made first, so that
+    // the condition below can refer to it.
+    PagedListController *pager_;
+    // The list's current condition and grouping, as the controller keeps them.
+    const QString &where_;
+    const QString &groupBy_;
     bool shownOnce_ = false;
-    bool widthsFitted_ = false;
     bool queryMode_ = false;
     bool treeShown_ = true;
     bool treePressed_ = false;          // a mouse button is down on the tree
@@ -162,8 +162,7 @@ private:
     QGroupBox *PhotoBox = nullptr;
     PictureBox *ReaderPhoto = nullptr;
     QTableView *ReaderDataList = nullptr;
-    PageModel *model_ = nullptr;
-    PageFooter *footer_ = nullptr;
+    PageModel *model_ = nullptr;        // the controller's
     FrozenColumns *frozen_ = nullptr;
     QFrame *OtherInforBox = nullptr;
     PageBar *TurnPageBox = nullptr;

@@ -95,14 +95,14 @@ QString BareCondition(const QString &where)
     return w;
 }
 
-PageResult ShowPage(const Database &db, bool recount, int action, const QString &table,
-                    const QString &fields, const QString &key, const QString &where,
-                    const QString &groupBy, PageState &state, int pageSize)
+PageResult ShowPage(const Database &db, const PageQuery &query, PageAction action, PageState &state, bool recount)
 {
-    const int size = pageSize > 0 ? pageSize : DefaultPageSize;
+    const QString &table = query.table;
+    const QString &key = query.key;
+    const int size = query.pageSize > 0 ? query.pageSize : DefaultPageSize;
     // The condition stays in parentheses of its own, so that an "or" inside it cannot swallow
     // the key comparison of the next and previous pages.
-    const QString condition = BareCondition(where);
+    const QString condition = BareCondition(query.where);
     const QString whereSql = condition.isEmpty() ? QString() : QStringLiteral(" where (") + condition + QLatin1Char(')');
     auto keyedWhere = [&](const QString &comparison, qint64 value) {
         return (condition.isEmpty() ? QStringLiteral(" where ") : whereSql + QStringLiteral(" and "))
@@ -159,8 +159,9 @@ PageResult ShowPage(const Database &db, bool recount, int action, const QString 
             return refuse(state, action < NextPage);
         }
 
-        const QString tail = groupBy.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + groupBy.trimmed();
-        r.sql = QStringLiteral("select ") + fields + QStringLiteral(" from ") + table + clause + tail
+        const QString groupBy = query.groupBy.trimmed();
+        const QString tail = groupBy.isEmpty() ? QString() : QLatin1Char(' ') + groupBy;
+        r.sql = QStringLiteral("select ") + query.fields + QStringLiteral(" from ") + table + clause + tail
             + QStringLiteral(" order by ") + key + (ascending ? QStringLiteral(" asc") : QStringLiteral(" desc"))
             + QStringLiteral(" limit ") + QString::number(limit);
         QSqlQuery q = db.run(r.sql);

@@ -13,6 +13,16 @@ class Database;
 // The page commands.
 enum PageAction { FirstPage = 1, PriorPage = 2, NextPage = 3, LastPage = 4 };
 
+// What a page is fetched from: the rows of table matching where, newest first by key.
+struct PageQuery {
+    QString table;                          // the table listed
+    QString fields = QStringLiteral("*");   // select list
+    QString key = QStringLiteral("ID");     // numeric, ever-increasing key column; a "table." prefix is allowed
+    QString where;                          // condition, with or without a leading word where; empty: all rows
+    QString groupBy;                        // optional tail " group by ..."; empty as a rule
+    int pageSize = 100;                     // rows per page; <= 0 means 100
+};
+
 // What a list screen keeps between page commands. Start from a default-constructed state and
 // open with a recount; ShowPage changes it only when a page was fetched.
 struct PageState {
@@ -41,14 +51,11 @@ struct PageResult {
     bool shown() const { return status == Shown; }
 };
 
-// Fetches a page of table. fields is the select list ("*"), key the key column ("ID", a "table."
-// prefix is allowed), where a condition with or without a leading word where (empty: all rows),
-// groupBy an optional tail " group by ..." (empty as a rule). recount counts the matching rows
-// first. pageSize <= 0 means 100. Messages go through MessageSink::current(): the two end
-// messages (information) and a failing statement's database text (error).
-PageResult ShowPage(const Database &db, bool recount, int action, const QString &table,
-                    const QString &fields, const QString &key, const QString &where,
-                    const QString &groupBy, PageState &state, int pageSize);
+// Fetches the page of query that action asks for. recount counts the matching rows first (opening,
+// 显示全部, a new condition). Messages go through MessageSink::current(): the two end messages
+// (information) and a failing statement's database text (error).
+PageResult ShowPage(const Database &db, const PageQuery &query, PageAction action, PageState &state,
+                    bool recount = false);
 
 // The page label for a state: "页数:第" + page + "页/共" + count + "页" ("共1页" when nothing matched).
 QString PageLabel(const PageState &state);

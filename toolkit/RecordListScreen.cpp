@@ -38,29 +38,32 @@ RecordListScreen::RecordListScreen(const Database &db, const RecordListConfig &c
     QuickFindBox->setFrameShape(QFrame::StyledPanel);
     layout->addWidget(QuickFindBox);
 
-    model_ = new PageModel(config_.table, this);
-    model_->setKeyField(config_.key);
-    model_->setColumns(config_.columns);
-    model_->setStatusList(config_.statusList);
-    model_->setFirstColumnBold(config_.firstColumnBold);
-    model_->setFooter(config_.footer);
+    PageQuery query;
+    query.table = config_.table;
+    query.fields = config_.fields;
+    query.key = config_.key;
+    query.pageSize = config_.pageSize;
+    pager_ = new PagedListController(db_, query, this);
+    PageModel *model = pager_->model();
+    model->setColumns(config_.columns);
+    model->setStatusList(config_.statusList);
+    model->setFirstColumnBold(config_.firstColumnBold);
+    model->setFooter(config_.footer);
     for (auto it = config_.units.cbegin(); it != config_.units.cend(); ++it)
-        model_->setUnit(it.key(), it.value());
+        model->setUnit(it.key(), it.value());
 
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("DataGrid"));
-    SetUpListGrid(grid_, model_);
+    pager_->setGrid(grid_);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &RecordListScreen::DataGridTitleClick);
     layout->addWidget(grid_, 1);
-
-    footer_ = new PageFooter(grid_, model_, this);
-    layout->addWidget(footer_);
+    layout->addWidget(pager_->footer());
 
     buildPageBar();
     layout->addWidget(TurnPageBox);
 
-    showCondition();
-    TurnPageBox->setText(PageLabel(state_));
+    pager_->setConditionLabel(ConditionLabel, QStringLiteral("当前显示：全部记录"));
+    pager_->setPageBar(TurnPageBox);
 }
 
 void RecordListScreen::buildToolBar()
@@ -104,10 +107,6 @@ void RecordListScreen::buildPageBar()
     PriorButton = TurnPageBox->priorButton();
     NextButton = TurnPageBox->nextButton();
     LastButton = TurnPageBox->lastButton();
-    connect(TurnPageBox, &PageBar::firstClicked, this, &RecordListScreen::FirstButtonClick);
-    connect(TurnPageBox, &PageBar::priorClicked, this, &RecordListScreen::PriorButtonClick);
-    connect(TurnPageBox, &PageBar::nextClicked, this, &RecordListScreen::NextButtonClick);
-    connect(TurnPageBox, &PageBar::lastClicked, this, &RecordListScreen::LastButtonClick);
 }
 
 void RecordListScreen::TurnPageBoxResize() { TurnPageBox->align(); }
@@ -127,39 +126,11 @@ void RecordListScreen::FormShow()
     ShowAllButtonClick();
 }
 
-PageResult::Status RecordListScreen::showPage(bool recount, int action, const QString &where, const QString &groupBy)
-{
-    const PageResult r = ShowPage(db_, recount, action, config_.table, config_.fields, config_.key, where, groupBy,
-                                  state_, config_.pageSize);
-    if (r.shown()) {
-        where_ = where;
-        groupBy_ = groupBy;
-        currentSql_ = r.sql;
-        model_->setPage(r.columns, r.rows);
-        KeepTitleSort(grid_, model_);
-        // The widths are fitted once, on the first page with rows; the user's widths stay after that.
-        if (!widthsFitted_ && !r.rows.isEmpty()) {
-            widthsFitted_ = true;
-            FitListColumns(grid_, model_, footer_, 60, 320);
-        }
-        showCondition();
-    }
-    TurnPageBox->setText(r.label);
-    return r.status;
-}
-
-void RecordListScreen::showCondition()
-{
-    const QString condition = BareCondition(where_);
-    ConditionLabel->setText(condition.isEmpty() ? QStringLiteral("当前显示：全部记录")
-                                                : QStringLiteral("当前条件：") + condition);
-}
-
-void RecordListScreen::ShowAllButtonClick() { showPage(true, FirstPage, QString(), QString()); }
-void RecordListScreen::FirstButtonClick() { showPage(false, FirstPage, where_, groupBy_); }
-void RecordListScreen::PriorButtonClick() { showPage(false, PriorPage, where_, groupBy_); }
-void RecordListScreen::NextButtonClick() { showPage(false, NextPage, where_, groupBy_); }
-void RecordListScreen::LastButtonClick() { showPage(false, LastPage, where_, groupBy_); }
+void RecordListScreen::ShowAllButtonClick() { pager_->showAll(); }
+void RecordListScreen::FirstButtonClick() { pager_->first(); }
+void RecordListScreen::PriorButtonClick() { pager_->prior(); }
+void RecordListScreen::NextButtonClick() { pager_->next(); }
+void RecordListScreen::LastButtonClick() { pager_->last(); }
 
 QString RecordListScreen::runQueryBuilder(const QString &currentSql)
 {
@@ -167,21 +138,10 @@ QString RecordListScreen::runQueryBuilder(const QString &currentSql)
     return RunQueryBuilder(db_, config_.table, config_.excludedFields, 0, currentSql, QString(), this);
 }
 
-void RecordListScreen::AFindButtonClick()
-{
-    const QString before = currentSql_;
-    const QString built = runQueryBuilder(before);
-    // Cancelled: the list stays as it was, condition included.
-    if (built.trimmed().isEmpty() || built == before) return;
-    ApplyQuery(built);
-}
+// Cancelled (the statement handed back unchanged or empty): the list stays as it was, condition included.
+void RecordListScreen::AFindButtonClick() { pager_->applyBuiltQuery(runQueryBuilder(pager_->currentSql())); }
 
-bool RecordListScreen::ApplyQuery(const QString &sql)
-{
-    QString where, groupBy;
-    ExtractWhereAndGroupBy(sql, where, groupBy);
-    return showPage(true, FirstPage, where, groupBy) == PageResult::Shown;
-}
+bool RecordListScreen::ApplyQuery(const QString &sql) { return pager_->applyQuery(sql); }
 
 void RecordListScreen::DataGridTitleClick(int column) { TBast::SortByTitle(grid_, column, config_.key); }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "PageModel.h"
-#include "Pager.h"
+#include "PagedListController.h"
 
 #include <QDialog>
 #include <QHash>
@@ -24,7 +24,7 @@ struct RecordListConfig {
     QString statusList;                             // ColourByStatus list of the first column ("": none)
     bool landscape = true;                          // print orientation
     QString excludedFields = QStringLiteral("ID");  // columns the query builder does not offer
-    int pageSize = 100;                             // rows per page; <= 0 means 100
+    int pageSize = 0;                               // rows per page; <= 0: the system parameters' PageSize
     QStringList columns;                            // grid columns in order; empty: every column but the key
     QList<FooterItem> footer;                       // page summaries; empty: row count and money sums
     QHash<QString, QString> units;                  // unit after the numbers of a column ("天", "本")
@@ -44,12 +44,13 @@ public:
     RecordListScreen(const Database &db, const RecordListConfig &config, QWidget *parent = nullptr);
 
     const RecordListConfig &config() const { return config_; }
-    const PageState &pageState() const { return state_; }
-    QString where() const { return where_; }
-    QString groupBy() const { return groupBy_; }
+    PagedListController *pager() const { return pager_; }
+    const PageState &pageState() const { return pager_->state(); }
+    QString where() const { return pager_->where(); }
+    QString groupBy() const { return pager_->groupBy(); }
     // The statement of the page shown ("" before the first page).
-    QString currentSql() const { return currentSql_; }
-    PageModel *pageModel() const { return model_; }
+    QString currentSql() const { return pager_->currentSql(); }
+    PageModel *pageModel() const { return pager_->model(); }
     QTableView *grid() const { return grid_; }
 
     // The query builder of 高级查询: takes the current statement, returns the statement built or
@@ -59,19 +60,19 @@ public:
 
 public slots:
     void FormShow();
-    void ShowAllButtonClick();
-    void FirstButtonClick();
-    void PriorButtonClick();
-    void NextButtonClick();
-    void LastButtonClick();
-    void AFindButtonClick();
-    void SelectcolumnButtonClick();
-    void PrintButtonClick();
-    void OutToExcelClick();
-    void OutToWordClick();
-    void OutToTxtClick();
-    void OutToHtmClick();
-    void QuitButtonClick();
+    void ShowAllButtonClick();          // 显示全部
+    void FirstButtonClick();            // 首页
+    void PriorButtonClick();            // 上一页
+    void NextButtonClick();             // 下一页
+    void LastButtonClick();             // 尾页
+    void AFindButtonClick();            // 高级查询
+    void SelectcolumnButtonClick();     // 设置输出列
+    void PrintButtonClick();            // 数据打印
+    void OutToExcelClick();             // 导出为Excel文件(*.xlsx)
+    void OutToWordClick();              // 导出为Word文件(*.rtf)
+    void OutToTxtClick();               // 导出为文本文件(*.txt)
+    void OutToHtmClick();               // 导出为网页文件(*.htm)
+    void QuitButtonClick();             // 退出当前
     void TurnPageBoxResize();
     void DataGridTitleClick(int column);
     // The second half of 高级查询: pages by the condition of a select statement, counting anew.
@@ -84,18 +85,11 @@ protected:
 private:
     void buildToolBar();
     void buildPageBar();
-    PageResult::Status showPage(bool recount, int action, const QString &where, const QString &groupBy);
-    void showCondition();
     QString runQueryBuilder(const QString &currentSql);
 
     const Database &db_;
     RecordListConfig config_;
-    PageState state_;
-    QString where_;
-    QString groupBy_;
-    QString currentSql_;
     bool shownOnce_ = false;
-    bool widthsFitted_ = false;
     QueryRunner queryRunner_;
 
     QToolBar *ToolBar = nullptr;
@@ -113,8 +107,7 @@ private:
     QFrame *QuickFindBox = nullptr;
     QLabel *ConditionLabel = nullptr;
     QTableView *grid_ = nullptr;
-    PageModel *model_ = nullptr;
-    PageFooter *footer_ = nullptr;
+    PagedListController *pager_ = nullptr;
     PageBar *TurnPageBox = nullptr;
     // The label and buttons of the page bar, kept under their own names for the screen's code.
     QLabel *inforshow = nullptr;

@@ -135,9 +135,11 @@ void tst_sysparameterscreens::cardScreenFirstLeavesNumberingOffAndPagingAt100()
     // A page size of 0 shows pages of 100 rows.
     for (int i = 0; i < 130; ++i)
         f.db().exec(QStringLiteral("insert into 单位部门 (名称) values (?)"), {QString::number(i)});
+    PageQuery query;
+    query.table = QStringLiteral("单位部门");
+    query.pageSize = p.PageSize;
     PageState state;
-    const PageResult page = ShowPage(f.db(), true, FirstPage, QStringLiteral("单位部门"), QStringLiteral("*"),
-                                     QStringLiteral("ID"), QString(), QString(), state, p.PageSize);
+    const PageResult page = ShowPage(f.db(), query, FirstPage, state, true);
     QVERIFY(page.shown());
     QCOMPARE(page.rows.size(), 100);
 }

@@ -31,6 +31,8 @@ private slots:
     void pagesNewestFirst();
     void queryModeHidesTheChangingCommands();
     void deleteRefusedWhileLoansAreOpen();
+    void neighbourPagesFollowTheRowsLeftAfterADelete_data();
+    void neighbourPagesFollowTheRowsLeftAfterADelete();
     void editAndAddShowTheSavedReader();
     void advancedQuery();
     void photoAndCardsOfThePage();
@@ -289,6 +291,45 @@ void TestReaderManager::deleteRefusedWhileLoansAreOpen()
     s.EditButtonClick();
     QCOMPARE(f.messages.texts(), QStringList({"当前读者信息数据为空,没有可以删除的对象!",
                                               "当前读者信息数据为空,没有可以修改的对象!"}));
+}
+
+void TestReaderManager::neighbourPagesFollowTheRowsLeftAfterADelete_data()
+{
+    QTest::addColumn<QString>("page");          // the button that leads to the page
+    QTest::addColumn<int>("deleted");           // reader ID deleted on it
+    QTest::addColumn<QList<qint64>>("after");   // the page fetched again
+    QTest::addColumn<QString>("neighbour");     // the button pressed next
+    QTest::addColumn<QList<qint64>>("shown");   // the page it shows
+
+    auto without = [](QList<qint64> keys, qint64 gone) {
+        keys.removeAll(gone);
+        return keys;
+    };
+    // Page 2 was fetched downwards: one row of page 3 moves up onto it, and page 3 starts below it.
+    QTest::newRow("fetched downwards") << "NextButton" << 70 << range(69, 20) << "NextButton" << range(19, 1);
+    // The last page was fetched upwards: one row of page 2 moves down onto it, and page 2 starts above it.
+    QTest::newRow("fetched upwards") << "LastButton" << 5 << without(range(21, 1), 5) << "PriorButton"
+                                     << range(71, 22);
+}
+
+void TestReaderManager::neighbourPagesFollowTheRowsLeftAfterADelete()
+{
+    QFETCH(QString, page);
+    QFETCH(int, deleted);
+    Fixture f;
+    TfrmReaderManager s(f.db());
+    s.FormShow();
+    child<QPushButton>(&s, qPrintable(page))->click();
+    QVERIFY(s.selectReader(deleted));
+    s.DelButtonClick();
+    QVERIFY(!f.db().exists("select ID from 读者资料 where ID=?", {deleted}));
+    QTEST(keys(s), "after");
+
+    // No reader shows on two pages.
+    QFETCH(QString, neighbour);
+    child<QPushButton>(&s, qPrintable(neighbour))->click();
+    QTEST(keys(s), "shown");
+    QCOMPARE(f.messages.log.size(), 1);   // the question before the delete only
 }
 
 void TestReaderManager::editAndAddShowTheSavedReader()

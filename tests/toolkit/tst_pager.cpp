@@ -55,9 +55,15 @@ struct Fixture {
         while (q.next()) out << q.value(0).toLongLong();
         return out;
     }
-    PageResult page(bool recount, int action, int size = 50, const QString &where = {})
+    PageResult page(bool recount, PageAction action, int size = 50, const QString &where = {})
     {
-        return ShowPage(t.db(), recount, action, Table, Fields, Key, where, QString(), state, size);
+        PageQuery q;
+        q.table = Table;
+        q.fields = Fields;
+        q.key = Key;
+        q.where = where;
+        q.pageSize = size;
+        return ShowPage(t.db(), q, action, state, recount);
     }
     TestDb t;
     ScriptedMessageSink messages;
@@ -79,7 +85,7 @@ void TestPager::walksPagesNewestFirst()
     const QList<qint64> all = f.keys();
     QCOMPARE(all.size(), 120);
 
-    struct Step { bool recount; int action; int from; int count; const char *label; };
+    struct Step { bool recount; PageAction action; int from; int count; const char *label; };
     const Step steps[] = {
         {true, FirstPage, 0, 50, "页数:第1页/共3页"},
         {false, NextPage, 50, 50, "页数:第2页/共3页"},
@@ -107,7 +113,7 @@ void TestPager::refusesBeyondTheEnds()
 {
     Fixture f;
     QVERIFY(f.page(true, FirstPage).shown());
-    for (int action : {FirstPage, PriorPage}) {
+    for (PageAction action : {FirstPage, PriorPage}) {
         const PageState before = f.state;
         const PageResult r = f.page(false, action);
         QCOMPARE(r.status, PageResult::Refused);
@@ -118,7 +124,7 @@ void TestPager::refusesBeyondTheEnds()
         QCOMPARE(f.messages.log.last().kind, QString("infor"));
     }
     QVERIFY(f.page(false, LastPage).shown());
-    for (int action : {NextPage, LastPage}) {
+    for (PageAction action : {NextPage, LastPage}) {
         const PageState before = f.state;
         QCOMPARE(f.page(false, action).status, PageResult::Refused);
         QCOMPARE(f.state, before);
@@ -139,7 +145,7 @@ void TestPager::emptyTable()
     QVERIFY(r.columns.indexOf("名称") >= 0);   // the grid can still show its titles
     QCOMPARE(r.label, QString("页数:第1页/共1页"));
     QCOMPARE(f.state.pageCount, 0);
-    for (int action : {FirstPage, PriorPage, NextPage, LastPage})
+    for (PageAction action : {FirstPage, PriorPage, NextPage, LastPage})
         QCOMPARE(f.page(false, action).status, PageResult::Refused);
     QCOMPARE(f.messages.texts(), QStringList({"已是首页!    ", "已是首页!    ", "已是尾页!    ", "已是尾页!    "}));
     // A condition matching nothing shows an empty page with the same label.

@@ -1,5 +1,6 @@
 #include "BaseDatabase.h"
 #include "Database.h"
+#include "Globals.h"
 #include "MessageSink.h"
 #include "Money.h"
 #include "RecordListScreen.h"
@@ -26,6 +27,8 @@ private slots:
 
     void layoutAndNames();
     void opensOnFirstPageAndTurnsPages();
+    void pageSizeOfTheSystemParameters_data();
+    void pageSizeOfTheSystemParameters();
     void statusColoursAndFooter();
     void titleClickCyclesSortOfThePage();
     void advancedQuery();
@@ -181,6 +184,40 @@ void TestRecordListScreen::opensOnFirstPageAndTurnsPages()
     QCOMPARE(label(s), QString("页数:第1页/共3页"));
     QCOMPARE(keyAt(s, 0), 121);
     QCOMPARE(s.pageState().remainder, 21);
+}
+
+void TestRecordListScreen::pageSizeOfTheSystemParameters_data()
+{
+    QTest::addColumn<int>("systemSize");   // PageSize of the system parameters
+    QTest::addColumn<int>("ownSize");      // the list's own page size; -1: left at its default
+    QTest::addColumn<int>("rows");         // rows on the first page
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("the system's size") << 30 << -1 << 30 << "页数:第1页/共4页";
+    QTest::newRow("the system's 0 means 100") << 0 << -1 << 100 << "页数:第1页/共2页";
+    QTest::newRow("no size of its own") << 40 << 0 << 40 << "页数:第1页/共3页";
+    QTest::newRow("a size of its own") << 30 << 50 << 50 << "页数:第1页/共3页";
+}
+
+void TestRecordListScreen::pageSizeOfTheSystemParameters()
+{
+    QFETCH(int, systemSize);
+    QFETCH(int, ownSize);
+    QFETCH(int, rows);
+    Fixture f;
+    const int kept = G().SysParam.PageSize;
+    G().SysParam.PageSize = systemSize;
+    RecordListConfig c = f.config();
+    c.pageSize = ownSize < 0 ? RecordListConfig().pageSize : ownSize;
+    RecordListScreen s(f.t.db(), c);
+    G().SysParam.PageSize = kept;
+
+    s.FormShow();
+    QCOMPARE(s.pageModel()->rowCount(), rows);
+    QTEST(label(s), "label");
+    click(s, "LastButton");
+    QCOMPARE(s.pageModel()->rowCount(), 120 % rows ? 120 % rows : rows);
+    QCOMPARE(keyAt(s, 0), 120 % rows ? 120 % rows : rows);
 }
 
 void TestRecordListScreen::statusColoursAndFooter()
