@@ -1,4 +1,5 @@
 #include "TfrmChangePas.h"
+#include "ModalScreen.h"
 
 #include "Database.h"
 #include "Globals.h"
@@ -63,13 +64,7 @@ TfrmChangePas::TfrmChangePas(const Database &db, QWidget *parent) : QDialog(pare
 
 void TfrmChangePas::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    // Freed when it closes, however it was closed.
-    TfrmChangePas screen(*G().db, parent);
-    screen.exec();
+    OpenModal<TfrmChangePas>(parent);
 }
 
 void TfrmChangePas::RzBitBtn1Click()

@@ -1,4 +1,5 @@
 #include "TfrmClearData.h"
+#include "ModalScreen.h"
 
 #include "Database.h"
 #include "Desktop.h"
@@ -99,13 +100,7 @@ TfrmClearData::TfrmClearData(const Database &db, QWidget *parent) : QDialog(pare
 
 void TfrmClearData::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    // Freed when it closes, however it was closed.
-    TfrmClearData screen(*G().db, parent);
-    screen.exec();
+    OpenModal<TfrmClearData>(parent);
 }
 
 QDate TfrmClearData::dateOf(const QDateEdit *edit)

@@ -1,4 +1,5 @@
 #include "TfrmCreateNum.h"
+#include "ModalScreen.h"
 
 #include "Database.h"
 #include "Globals.h"
@@ -75,14 +76,8 @@ TfrmCreateNum::TfrmCreateNum(const Database &db, const QString &openerName, QWid
 
 void TfrmCreateNum::open(QWidget *parent, const QString &openerName, std::function<void()> onClosed)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    // Freed when it closes, however it was closed.
-    TfrmCreateNum screen(*G().db, openerName, parent);
-    screen.setOnClosed(std::move(onClosed));
-    screen.exec();
+    OpenModalWith<TfrmCreateNum>(
+        parent, [&onClosed](TfrmCreateNum &screen) { screen.setOnClosed(std::move(onClosed)); }, openerName);
 }
 
 void TfrmCreateNum::FormShow()

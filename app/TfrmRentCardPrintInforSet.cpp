@@ -1,4 +1,5 @@
 #include "TfrmRentCardPrintInforSet.h"
+#include "ModalScreen.h"
 
 #include "Database.h"
 #include "Globals.h"
@@ -60,13 +61,7 @@ TfrmRentCardPrintInforSet::TfrmRentCardPrintInforSet(const Database &db, QWidget
 
 void TfrmRentCardPrintInforSet::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    // Freed when it closes, however it was closed.
-    TfrmRentCardPrintInforSet screen(*G().db, parent);
-    screen.exec();
+    OpenModal<TfrmRentCardPrintInforSet>(parent);
 }
 
 void TfrmRentCardPrintInforSet::FormShow()

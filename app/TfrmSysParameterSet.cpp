@@ -1,4 +1,5 @@
 #include "TfrmSysParameterSet.h"
+#include "ModalScreen.h"
 
 #include "Database.h"
 #include "Globals.h"
@@ -161,13 +162,11 @@ TfrmSysParameterSet::TfrmSysParameterSet(const Database &db, TIniIo &ini, QWidge
 
 void TfrmSysParameterSet::open(QWidget *parent)
 {
-    if (!G().db || !G().ini) {
+    if (!G().ini) {
         MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
         return;
     }
-    // Freed when it closes, however it was closed.
-    TfrmSysParameterSet screen(*G().db, *G().ini, parent);
-    screen.exec();
+    OpenModal<TfrmSysParameterSet>(parent, *G().ini);
 }
 
 void TfrmSysParameterSet::FormShow()

@@ -1,4 +1,5 @@
 #include "TfrmUserSet.h"
+#include "ModalScreen.h"
 
 #include "Database.h"
 #include "Globals.h"
@@ -160,13 +161,7 @@ TfrmUserSet::TfrmUserSet(const Database &db, QWidget *parent) : QDialog(parent),
 
 void TfrmUserSet::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    // Freed when it closes, however it was closed.
-    TfrmUserSet screen(*G().db, parent);
-    screen.exec();
+    OpenModal<TfrmUserSet>(parent);
 }
 
 void TfrmUserSet::FormShow()

@@ -1,4 +1,5 @@
 #include "TfrmActiveFixedRent.h"
+#include "ModalScreen.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -209,12 +210,7 @@ TfrmActiveFixedRent::TfrmActiveFixedRent(const Database &db, QWidget *parent)
 
 void TfrmActiveFixedRent::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    TfrmActiveFixedRent screen(*G().db, parent);
-    screen.exec();
+    OpenModal<TfrmActiveFixedRent>(parent);
 }
 
 void TfrmActiveFixedRent::showEvent(QShowEvent *event)

@@ -1,4 +1,5 @@
 #include "TfrmBackBook.h"
+#include "ModalScreen.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -62,12 +63,7 @@ TfrmBackBook::TfrmBackBook(const Database &db, const CirculationKind &kind, QWid
 
 void TfrmBackBook::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    TfrmBackBook desk(*G().db, parent);
-    desk.exec();
+    OpenModal<TfrmBackBook>(parent);
 }
 
 DeskLoad TfrmBackBook::lookUp(const QString &text, OpenLoans::By by) const { return engine_.LoadLoans(text, by); }

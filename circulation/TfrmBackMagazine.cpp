@@ -1,4 +1,5 @@
 #include "TfrmBackMagazine.h"
+#include "ModalScreen.h"
 
 #include "Globals.h"
 #include "MessageSink.h"
@@ -11,10 +12,5 @@ TfrmBackMagazine::TfrmBackMagazine(const Database &db, QWidget *parent)
 
 void TfrmBackMagazine::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    TfrmBackMagazine desk(*G().db, parent);
-    desk.exec();
+    OpenModal<TfrmBackMagazine>(parent);
 }

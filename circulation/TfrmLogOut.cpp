@@ -1,4 +1,5 @@
 #include "TfrmLogOut.h"
+#include "ModalScreen.h"
 
 #include "Globals.h"
 #include "MessageSink.h"
@@ -38,12 +39,7 @@ TfrmLogOut::TfrmLogOut(const Database &db, QWidget *parent)
 
 void TfrmLogOut::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    TfrmLogOut screen(*G().db, parent);
-    screen.exec();
+    OpenModal<TfrmLogOut>(parent);
 }
 
 void TfrmLogOut::readerLoaded()

@@ -1,4 +1,5 @@
 #include "TfrmLostOrUnLost.h"
+#include "ModalScreen.h"
 
 #include "Globals.h"
 #include "MessageSink.h"
@@ -36,12 +37,7 @@ TfrmLostOrUnLost::TfrmLostOrUnLost(const Database &db, QWidget *parent)
 
 void TfrmLostOrUnLost::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    TfrmLostOrUnLost screen(*G().db, parent);
-    screen.exec();
+    OpenModal<TfrmLostOrUnLost>(parent);
 }
 
 void TfrmLostOrUnLost::SetOperation(const QString &state, bool withMessage)

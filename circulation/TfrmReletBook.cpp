@@ -1,4 +1,5 @@
 #include "TfrmReletBook.h"
+#include "ModalScreen.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -26,12 +27,7 @@ TfrmReletBook::TfrmReletBook(const Database &db, const CirculationKind &kind, QW
 
 void TfrmReletBook::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    TfrmReletBook desk(*G().db, parent);
-    desk.exec();
+    OpenModal<TfrmReletBook>(parent);
 }
 
 DeskLoad TfrmReletBook::lookUp(const QString &text, OpenLoans::By by) const { return engine_.LoadLoans(text, by); }

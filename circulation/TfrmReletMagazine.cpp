@@ -1,4 +1,5 @@
 #include "TfrmReletMagazine.h"
+#include "ModalScreen.h"
 
 #include "Globals.h"
 #include "MessageSink.h"
@@ -11,10 +12,5 @@ TfrmReletMagazine::TfrmReletMagazine(const Database &db, QWidget *parent)
 
 void TfrmReletMagazine::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    TfrmReletMagazine desk(*G().db, parent);
-    desk.exec();
+    OpenModal<TfrmReletMagazine>(parent);
 }

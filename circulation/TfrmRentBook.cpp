@@ -1,4 +1,5 @@
 #include "TfrmRentBook.h"
+#include "ModalScreen.h"
 
 #include "Globals.h"
 #include "MessageSink.h"
@@ -11,10 +12,5 @@ TfrmRentBook::TfrmRentBook(const Database &db, QWidget *parent)
 
 void TfrmRentBook::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    TfrmRentBook screen(*G().db, parent);
-    screen.exec();
+    OpenModal<TfrmRentBook>(parent);
 }

@@ -1,4 +1,5 @@
 #include "TfrmRentMagazine.h"
+#include "ModalScreen.h"
 
 #include "Globals.h"
 #include "MessageSink.h"
@@ -11,10 +12,5 @@ TfrmRentMagazine::TfrmRentMagazine(const Database &db, QWidget *parent)
 
 void TfrmRentMagazine::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    TfrmRentMagazine screen(*G().db, parent);
-    screen.exec();
+    OpenModal<TfrmRentMagazine>(parent);
 }

@@ -1,4 +1,5 @@
 #include "TfrmReaderManager.h"
+#include "ModalScreen.h"
 
 #include "CategoryTree.h"
 #include "ClassTreeCache.h"
@@ -191,13 +192,7 @@ TfrmReaderManager::~TfrmReaderManager() = default;
 
 void TfrmReaderManager::open(QWidget *parent, bool queryMode)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    TfrmReaderManager screen(*G().db, parent);
-    screen.setQueryMode(queryMode);
-    screen.exec();
+    OpenModalWith<TfrmReaderManager>(parent, [queryMode](TfrmReaderManager &screen) { screen.setQueryMode(queryMode); });
 }
 
 void TfrmReaderManager::buildToolBar()

@@ -1,4 +1,5 @@
 #include "TfrmTypeOfReader.h"
+#include "ModalScreen.h"
 
 #include "Database.h"
 #include "Globals.h"
@@ -383,13 +384,7 @@ TfrmTypeOfReader::TfrmTypeOfReader(const Database &db, QWidget *parent) : QDialo
 
 void TfrmTypeOfReader::open(QWidget *parent)
 {
-    if (!G().db) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return;
-    }
-    // Freed when it closes, however it was closed.
-    TfrmTypeOfReader screen(*G().db, parent);
-    screen.exec();
+    OpenModal<TfrmTypeOfReader>(parent);
 }
 
 void TfrmTypeOfReader::showEvent(QShowEvent *event)
