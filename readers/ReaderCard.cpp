@@ -83,11 +83,25 @@ ReaderCard::ReaderCard(const QString &title, const QString &backText)
 
 ReaderCard ReaderCard::fromParameters(const TSysParameter &param) { return ReaderCard(param.CardTitle, param.CardBackInfor); }
 
-QString ReaderCard::unencodableText(const QString &number)
+QString ReaderCard::unencodableText(const QStringList &numbers, int printed)
 {
-    if (number.trimmed().isEmpty()) return QStringLiteral("当前读者没有读者编号，无法生成借书证条码！");
-    return QStringLiteral("读者编号[") + number.trimmed()
-           + QStringLiteral("]中含有条码无法表示的字符(只能使用英文字母、数字和西文符号)，无法打印借书证！");
+    QStringList named;
+    int blank = 0;
+    for (const QString &n : numbers) {
+        if (n.trimmed().isEmpty())
+            ++blank;
+        else
+            named << QStringLiteral("[") + n.trimmed() + QStringLiteral("]");
+    }
+    QStringList reasons;
+    if (!named.isEmpty())
+        reasons << QStringLiteral("读者编号") + named.join(QStringLiteral("、"))
+                       + QStringLiteral("中含有条码无法表示的字符(只能使用英文字母、数字和西文符号)");
+    if (blank > 0) reasons << QStringLiteral("%1位读者没有读者编号").arg(blank);
+    const QString why = reasons.join(QStringLiteral("；"));
+    if (printed > 0)
+        return why + QStringLiteral("，这些读者的借书证没有打印；其余%1位读者的借书证照常打印。").arg(printed);
+    return why + QStringLiteral("，无法打印借书证！");
 }
 
 BarcodeBars ReaderCard::encode(const QString &text, QString *error)
@@ -143,21 +157,23 @@ std::optional<ReaderCardData> ReaderCard::load(const Database &db, const QString
 bool ReaderCard::setReaders(const QList<ReaderCardData> &readers)
 {
     cards_.clear();
-    QList<Card> cards;
+    QStringList refused;
     for (const ReaderCardData &r : readers) {
         Card c;
         c.data = r;
         c.data.number = r.number.trimmed();
         c.bars = encode(c.data.number);
         if (c.bars.isNull()) {
-            MessageSink::current().notify(unencodableText(r.number), MsgKind::Warn);
-            return false;
+            refused << r.number;
+            continue;
         }
         if (!r.photo.isEmpty()) c.photo = QImage::fromData(r.photo);
-        cards.append(c);
+        cards_.append(c);
     }
-    cards_ = cards;
-    return true;
+    // One reader without a usable number does not hold up the cards of the others.
+    if (!refused.isEmpty())
+        MessageSink::current().notify(unencodableText(refused, int(cards_.size())), MsgKind::Warn);
+    return !cards_.isEmpty();
 }
 
 void ReaderCard::paint(QPainter &p, int index) const
@@ -388,10 +404,23 @@ int ReaderCard::printToPdf(const QString &path, QString *error) const
     return pages;
 }
 
+namespace {
+ReaderCard::Previewer &previewer()
+{
+    static ReaderCard::Previewer p;
+    return p;
+}
+} // namespace
+
+void ReaderCard::setPreviewer(Previewer p) { previewer() = std::move(p); }
+
 bool ReaderCard::PrintReaderCards(QWidget *parent, const QList<ReaderCardData> &readers)
 {
     ReaderCard card = fromParameters(G().SysParam);
     if (!card.setReaders(readers)) return false;
-    card.preview(parent);
+    if (previewer())
+        previewer()(parent, card);
+    else
+        card.preview(parent);
     return true;
 }

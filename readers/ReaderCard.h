@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -51,8 +53,8 @@ public:
     static ReaderCard fromParameters(const TSysParameter &param);
 
     // Takes the readers to print. A reader whose number cannot be written as a Code 128 barcode
-    // (empty, or holding characters outside ISO 8859-1 such as Chinese) is refused with a
-    // warning naming the number; then no card is kept and the result is false.
+    // (empty, or holding characters outside ISO 8859-1 such as Chinese) gets no card; the
+    // others keep theirs, and one warning names every number refused. False when no card is left.
     bool setReaders(const QList<ReaderCardData> &readers);
     int count() const { return cards_.size(); }
     QString title() const { return title_; }
@@ -83,16 +85,24 @@ public:
     // Code 128 of a text through Zint (input in UNICODE_MODE, so characters outside ISO 8859-1
     // are refused rather than written as raw bytes). Null bars with *error on refusal.
     static BarcodeBars encode(const QString &text, QString *error = nullptr);
-    // The warning shown for a reader number that cannot be a barcode.
-    static QString unencodableText(const QString &number);
+    // The warning shown for reader numbers that cannot be barcodes, when `printed` other cards
+    // are still printed.
+    static QString unencodableText(const QStringList &numbers, int printed);
+    static QString unencodableText(const QString &number) { return unencodableText(QStringList{number}, 0); }
 
     static ReaderCardData fromRecord(const QSqlRecord &record);
     // The reader with that number (trimmed), or nullopt. Throws DbError.
     static std::optional<ReaderCardData> load(const Database &db, const QString &number);
 
-    // Prints the cards of these readers with the run's card settings: preview, or a warning and
-    // false when one of them cannot have a card.
+    // Prints the cards of these readers with the run's card settings through the print preview.
+    // Readers whose number cannot be a barcode are left out with one warning naming them; false
+    // when none is left.
     static bool PrintReaderCards(QWidget *parent, const QList<ReaderCardData> &readers);
+
+    // What PrintReaderCards shows the cards with: the print preview unless a test puts another
+    // step in its place (an empty function restores the preview).
+    using Previewer = std::function<void(QWidget *parent, const ReaderCard &card)>;
+    static void setPreviewer(Previewer previewer);
 
 private:
     struct Card {

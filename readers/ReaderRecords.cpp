@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "MessageSink.h"
 #include "PictureBox.h"
+#include "ReaderPackages.h"
 #include "ReaderStatus.h"
 #include "RecordHelpers.h"
 #include "SqlDate.h"
@@ -230,7 +231,8 @@ QString ReaderRecords::openLoansText(const QString &number, int books, int magaz
 
 bool ReaderRecords::numberTaken(const QString &number, qint64 exceptId) const
 {
-    return db_.exists(QStringLiteral("select ID from 读者资料 where 编号=? and ID<>?"), {number, exceptId});
+    // Stored numbers count trimmed: an old row holding " 0005 " is the reader the desks find by 0005.
+    return db_.exists(QStringLiteral("select ID from 读者资料 where trim(编号)=? and ID<>?"), {number.trimmed(), exceptId});
 }
 
 bool ReaderRecords::validate(const ReaderRecord &r, const QString &loadedNumber, Field *focus) const
@@ -249,7 +251,8 @@ bool ReaderRecords::validate(const ReaderRecord &r, const QString &loadedNumber,
     if (!db_.exists(QStringLiteral("select ID from 读者类型 where trim(类型名称)=?"), {type}))
         return refuse(Field::Type, QStringLiteral("当前选择的读者类型不存在，请从下拉表中选择正确的读者类型!"));
     const bool isNew = r.id == 0;
-    if ((isNew || number != loadedNumber.trimmed()) && numberTaken(number, r.id))
+    // The number is stored trimmed: a loaded number with blanks around it changes too.
+    if ((isNew || number != loadedNumber) && numberTaken(number, r.id))
         return refuse(Field::Number, duplicateNumberText(number));
 
     const QString range = QStringLiteral("日期超出允许的范围，请输入%1至%2之间的日期!")
@@ -275,77 +278,108 @@ bool ReaderRecords::save(ReaderRecord &r, const QString &loadedNumber, Field *fo
     const bool isNew = w.id == 0;
     if (isNew && w.status.trimmed().isEmpty()) w.status = ReaderStatus::normal();
 
+    // A refusal found inside the transaction is shown only after it has been rolled back: a
+    // message box waits for the operator, and meanwhile another workstation's write would wait
+    // for this one (and on SQLite give up with "database is locked").
+    struct Refusal {
+        QString text;
+        Field field = Field::None;
+    };
+    std::optional<Refusal> refusal;
     try {
         if (!validate(w, loadedNumber, focus)) return false;
         w.photo = *asJpeg(w.photo);
         ensureNumberIndex(db_);
 
-        Transaction tx(db_);
-        // Another desk may have stored the number since the check above.
-        const bool numberChanged = isNew || w.number != loadedNumber.trimmed();
-        if (numberChanged && numberTaken(w.number, w.id)) {
-            if (focus) *focus = Field::Number;
-            warn(duplicateNumberText(w.number));
-            return false;
-        }
-        if (!isNew) {
-            // Status and package flag as stored now: another desk may have changed them.
-            QSqlQuery q = db_.run(QStringLiteral("select 状态,包租,编号 from 读者资料 where ID=?"), {w.id});
-            if (!q.next()) {
-                warn(QStringLiteral("当前读者信息已被删除，无法保存修改!"));
-                return false;
+        refusal = [&]() -> std::optional<Refusal> {
+            Transaction tx(db_);
+            QString storedNumber;
+            bool typeChanged = false;
+            if (!isNew) {
+                // Status, package mark, number and type as stored now, the row locked until the
+                // commit: a card reported lost at another desk meanwhile keeps its loss, and a
+                // loss reported while this save runs waits for it and is not overwritten.
+                QString sql = QStringLiteral("select 状态,包租,编号,类型 from 读者资料 where ID=?");
+                if (db_.dialect().isPostgres()) sql += QStringLiteral(" for update");
+                QSqlQuery q = db_.run(sql, {w.id});
+                if (!q.next()) return Refusal{QStringLiteral("当前读者信息已被删除，无法保存修改!"), Field::None};
+                w.status = q.value(0).toString();
+                w.heldPackage = readFlag(q.value(1));
+                storedNumber = q.value(2).toString();
+                typeChanged = q.value(3).toString().trimmed() != w.type;
+                q.finish();
             }
-            w.status = q.value(0).toString();
-            w.heldPackage = readFlag(q.value(1));
-            const QString storedNumber = q.value(2).toString().trimmed();
-            // Loans name the reader by number: renumbering a reader who holds copies would cut them off.
-            if (w.number != storedNumber &&
-                RecordHelpers::CountOpenBookLoans(db_, storedNumber) + RecordHelpers::CountOpenMagazineLoans(db_, storedNumber) > 0) {
-                if (focus) *focus = Field::Number;
-                warn(QStringLiteral("读者编号为[") + storedNumber +
-                     QStringLiteral("]的读者还有未归还的图书或期刊，不能修改读者编号!"));
-                return false;
+            // Another desk may have stored the number since the check above. A stored number
+            // with blanks around it is written trimmed, which is a change of number as well.
+            if ((isNew || w.number != storedNumber) && numberTaken(w.number, w.id))
+                return Refusal{duplicateNumberText(w.number), Field::Number};
+            if (!isNew) {
+                // Loans name the reader by number: renumbering a reader who holds copies would cut them off.
+                const QString oldNumber = storedNumber.trimmed();
+                if (w.number != oldNumber &&
+                    RecordHelpers::CountOpenBookLoans(db_, oldNumber) + RecordHelpers::CountOpenMagazineLoans(db_, oldNumber) > 0)
+                    return Refusal{QStringLiteral("读者编号为[") + oldNumber +
+                                       QStringLiteral("]的读者还有未归还的图书或期刊，不能修改读者编号!"),
+                                   Field::Number};
+            } else {
+                w.heldPackage = false;
             }
-        } else {
-            w.heldPackage = false;
-        }
-        w.status = statusOnSave(w, RecordHelpers::IsFixedRentType(db_, w.type));
+            // A package holder keeps his type while his package runs; once it has ended, the
+            // change of type closes what is left of it. So does any save of a holder whose type
+            // is no longer a fixed-rent type (left so by older data): nothing else would clear
+            // his mark, and the recharge no longer serves him.
+            const bool fixedRentType = RecordHelpers::IsFixedRentType(db_, w.type);
+            bool endPackage = false;
+            if (typeChanged || (w.heldPackage && !fixedRentType)) {
+                const ReaderPackages packages(db_, clock_);
+                const auto running = packages.runningOf(storedNumber, w.heldPackage);
+                if (running && typeChanged) return Refusal{ReaderPackages::readerRefusal(*running), Field::Type};
+                if (!running) {
+                    packages.endOf(storedNumber);
+                    endPackage = w.heldPackage;
+                    w.heldPackage = false;
+                }
+            }
+            w.status = statusOnSave(w, fixedRentType);
 
-        const QVariantList common = {
-            w.number, w.name, w.sex, w.type, w.status, w.deposit.toDb(), bindText(w.limitFlag),
-            SqlDate::bindDate(w.createDay), SqlDate::bindDate(w.endDay), SqlDate::bindDate(w.birthDay),
-            w.department, w.tel, w.email, w.address, w.memo, bindPhoto(w.photo), kDefaultPassword};
-        if (isNew) {
+            const QVariantList common = {
+                w.number, w.name, w.sex, w.type, w.status, w.deposit.toDb(), bindText(w.limitFlag),
+                SqlDate::bindDate(w.createDay), SqlDate::bindDate(w.endDay), SqlDate::bindDate(w.birthDay),
+                w.department, w.tel, w.email, w.address, w.memo, bindPhoto(w.photo), kDefaultPassword};
             const QString F = db_.dialect().falseValue();
-            db_.exec(QStringLiteral("insert into 读者资料 (编号,姓名,性别,类型,状态,押金,有效期限制,办证日期,截止日期,"
-                                    "出生日期,单位部门,联系电话,电子邮箱,联系地址,备注信息,照片,密码,"
-                                    "借阅次数,当前包租量,当前可用量,当前已用量,包租) "
-                                    "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,%1)")
-                         .arg(F),
-                     common);
-            w.id = db_.scalar(QStringLiteral("select max(ID) from 读者资料 where 编号=?"), {w.number}).toLongLong();
-            w.loanCount = 0;
-        } else {
-            QVariantList binds = common;
-            binds << w.id;
-            const int n = db_.exec(QStringLiteral("update 读者资料 set 编号=?,姓名=?,性别=?,类型=?,状态=?,押金=?,"
-                                                  "有效期限制=?,办证日期=?,截止日期=?,出生日期=?,单位部门=?,联系电话=?,"
-                                                  "电子邮箱=?,联系地址=?,备注信息=?,照片=?,密码=?,"
-                                                  "借阅次数=coalesce(借阅次数,0),当前包租量=coalesce(当前包租量,0),"
-                                                  "当前可用量=coalesce(当前可用量,0),当前已用量=coalesce(当前已用量,0) "
-                                                  "where ID=?"),
-                                   binds);
-            if (n != 1) {
-                warn(QStringLiteral("当前读者信息已被删除，无法保存修改!"));
-                return false;
+            if (isNew) {
+                db_.exec(QStringLiteral("insert into 读者资料 (编号,姓名,性别,类型,状态,押金,有效期限制,办证日期,截止日期,"
+                                        "出生日期,单位部门,联系电话,电子邮箱,联系地址,备注信息,照片,密码,"
+                                        "借阅次数,当前包租量,当前可用量,当前已用量,包租) "
+                                        "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,%1)")
+                             .arg(F),
+                         common);
+                w.id = db_.scalar(QStringLiteral("select max(ID) from 读者资料 where 编号=?"), {w.number}).toLongLong();
+                w.loanCount = 0;
+            } else {
+                QVariantList binds = common;
+                binds << w.id;
+                // An ended package leaves nothing behind: no mark, no counters.
+                const QString counters = endPackage
+                    ? QStringLiteral("当前包租量=0,当前可用量=0,当前已用量=0,包租=%1").arg(F)
+                    : QStringLiteral("当前包租量=coalesce(当前包租量,0),当前可用量=coalesce(当前可用量,0),"
+                                     "当前已用量=coalesce(当前已用量,0)");
+                const int n = db_.exec(QStringLiteral("update 读者资料 set 编号=?,姓名=?,性别=?,类型=?,状态=?,押金=?,"
+                                                      "有效期限制=?,办证日期=?,截止日期=?,出生日期=?,单位部门=?,联系电话=?,"
+                                                      "电子邮箱=?,联系地址=?,备注信息=?,照片=?,密码=?,"
+                                                      "借阅次数=coalesce(借阅次数,0),%1 where ID=?")
+                                           .arg(counters),
+                                       binds);
+                if (n != 1) return Refusal{QStringLiteral("当前读者信息已被删除，无法保存修改!"), Field::None};
             }
-        }
-        tx.commit();
+            tx.commit();
+            return std::nullopt;
+        }();
     } catch (const DbError &e) {
         // The unique index refuses a number stored by another desk between check and insert.
         bool duplicate = false;
         try {
-            duplicate = !w.number.isEmpty() && numberTaken(w.number, w.id);
+            duplicate = !w.number.isEmpty() && numberTaken(w.number, isNew ? 0 : w.id);
         } catch (const DbError &) {
         }
         if (duplicate) {
@@ -354,7 +388,11 @@ bool ReaderRecords::save(ReaderRecord &r, const QString &loadedNumber, Field *fo
         } else {
             saveFailed(e);
         }
-        if (isNew) w.id = 0;
+        return false;
+    }
+    if (refusal) {
+        if (focus) *focus = refusal->field;
+        warn(refusal->text);
         return false;
     }
     r = w;
@@ -363,42 +401,49 @@ bool ReaderRecords::save(ReaderRecord &r, const QString &loadedNumber, Field *fo
 
 bool ReaderRecords::deleteReader(const QString &number, qint64 id) const
 {
+    // Decided inside the transaction, shown after its rollback (see save()).
+    QString refusal;
     try {
         Transaction tx(db_);
         QString readerNumber = number;
         if (id > 0) {
             const QVariant stored = db_.scalar(QStringLiteral("select 编号 from 读者资料 where ID=?"), {id});
-            if (!stored.isValid()) {
-                warn(QStringLiteral("读者编号为[") + number.trimmed() + QStringLiteral("]的读者信息不存在或已被删除!"));
-                return false;
-            }
-            readerNumber = stored.toString();
-        }
-        const QString trimmed = readerNumber.trimmed();
-        // The loan guard is part of the delete itself, so a copy lent meanwhile at another desk
-        // keeps the reader.
-        const QString guard = QStringLiteral(
-            " and not exists (select id from 图书借阅信息 where 读者编号=? and 状态=?)"
-            " and not exists (select id from 期刊借阅信息 where 读者编号=? and 状态=?)");
-        int n = 0;
-        if (id > 0)
-            n = db_.exec(QStringLiteral("delete from 读者资料 where ID=?") + guard, {id, trimmed, kOpen, trimmed, kOpen});
-        else
-            n = db_.exec(QStringLiteral("delete from 读者资料 where 编号=?") + guard,
-                         {readerNumber, trimmed, kOpen, trimmed, kOpen});
-        if (n == 0) {
-            const int books = RecordHelpers::CountOpenBookLoans(db_, trimmed);
-            const int magazines = RecordHelpers::CountOpenMagazineLoans(db_, trimmed);
-            if (books + magazines > 0)
-                warn(openLoansText(trimmed, books, magazines));
+            if (!stored.isValid())
+                refusal = QStringLiteral("读者编号为[") + number.trimmed() + QStringLiteral("]的读者信息不存在或已被删除!");
             else
-                warn(QStringLiteral("读者编号为[") + trimmed + QStringLiteral("]的读者信息不存在或已被删除!"));
-            return false;
+                readerNumber = stored.toString();
         }
-        tx.commit();
-        return true;
+        if (refusal.isEmpty()) {
+            const QString trimmed = readerNumber.trimmed();
+            // The loan guard is part of the delete itself, so a copy lent meanwhile at another desk
+            // keeps the reader.
+            const QString guard = QStringLiteral(
+                " and not exists (select id from 图书借阅信息 where 读者编号=? and 状态=?)"
+                " and not exists (select id from 期刊借阅信息 where 读者编号=? and 状态=?)");
+            int n = 0;
+            if (id > 0)
+                n = db_.exec(QStringLiteral("delete from 读者资料 where ID=?") + guard, {id, trimmed, kOpen, trimmed, kOpen});
+            else
+                n = db_.exec(QStringLiteral("delete from 读者资料 where 编号=?") + guard,
+                             {readerNumber, trimmed, kOpen, trimmed, kOpen});
+            if (n == 0) {
+                const int books = RecordHelpers::CountOpenBookLoans(db_, trimmed);
+                const int magazines = RecordHelpers::CountOpenMagazineLoans(db_, trimmed);
+                if (books + magazines > 0)
+                    refusal = openLoansText(trimmed, books, magazines);
+                else
+                    refusal = QStringLiteral("读者编号为[") + trimmed + QStringLiteral("]的读者信息不存在或已被删除!");
+            } else {
+                tx.commit();
+            }
+        }
     } catch (const DbError &e) {
         MessageSink::current().notify(QStringLiteral("删除读者信息时发生错误！\n") + e.message(), MsgKind::Error);
         return false;
     }
+    if (!refusal.isEmpty()) {
+        warn(refusal);
+        return false;
+    }
+    return true;
 }

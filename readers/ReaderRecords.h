@@ -77,13 +77,20 @@ public:
     // Checks a reader before it is stored, in the order the editor asks (number, name, type,
     // known type, number free, dates in range). Shows the first refusal and returns false.
     // loadedNumber is the number the edited reader had when loaded (empty for a new reader).
+    // Numbers are compared trimmed, stored ones included: a number is free only when no other
+    // reader's number reads the same without its blanks.
     bool validate(const ReaderRecord &r, const QString &loadedNumber, Field *focus = nullptr) const;
 
     // Stores a new reader (r.id == 0) or the edited one (r.id), in one transaction that checks
     // the number once more, so that two desks offered the same number cannot both store it.
-    // A new reader starts with 借阅次数 0 and empty package counters. Sets r.id, r.status and the
-    // trimmed texts on success. False when refused (message shown, focus named) or failed (the
-    // database error shown); nothing stored changed then.
+    // The edited row is locked while the save reads and writes it, so its status (a card lost
+    // or cancelled meanwhile) and package are taken as stored. Numbers and texts are stored
+    // trimmed. A new reader starts with 借阅次数 0 and empty package counters.
+    // A package holder's type cannot change while his package runs (ReaderPackages); once it
+    // has ended, changing his type closes its 有效 rows and clears his 包租 mark and counters.
+    // Sets r.id, r.status and the trimmed texts on success. False when refused (message shown
+    // after the transaction has been rolled back, focus named) or failed (the database error
+    // shown); nothing stored changed then.
     bool save(ReaderRecord &r, const QString &loadedNumber, Field *focus = nullptr) const;
 
     // Deletes the reader with that number (only the row id when id > 0). Refused with a warning

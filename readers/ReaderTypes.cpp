@@ -1,7 +1,9 @@
 #include "ReaderTypes.h"
 
+#include "Clock.h"
 #include "Database.h"
 #include "MessageSink.h"
+#include "ReaderPackages.h"
 
 #include <QSqlRecord>
 
@@ -173,6 +175,10 @@ ReaderTypeInput ReaderTypeInput::from(const ReaderType &t)
     in.fixedNum = QString::number(t.fixedNum);
     return in;
 }
+
+ReaderTypes::ReaderTypes(const Database &db) : db_(db), clock_(Clock::current()) {}
+
+ReaderTypes::ReaderTypes(const Database &db, const Clock &clock) : db_(db), clock_(clock) {}
 
 QString ReaderTypes::listSql(const Dialect &dialect)
 {
@@ -380,16 +386,21 @@ bool ReaderTypes::edit(int id, const ReaderTypeInput &input, Field *focus) const
 {
     const std::optional<ReaderType> row = validate(input, id, focus);
     if (!row) return false;
+    // Refusals are decided inside the transaction and shown after its rollback.
     QString refusal;
+    Field refusalField = Field::TypeName;
     try {
         Transaction tx(db_);
         // The name the checks above saw; if another workstation changed it since, nothing is
         // written and the reason is found below.
-        const QVariant stored = db_.scalar(QStringLiteral("select 类型名称 from 读者类型 where ID=?"), {id});
-        if (!stored.isValid()) {
+        QSqlQuery q = db_.run(QStringLiteral("select 类型名称,包租 from 读者类型 where ID=?"), {id});
+        const bool found = q.next();
+        const QString oldName = found ? q.value(0).toString() : QString();
+        const bool unticking = found && flag(q.value(1)) && !row->fixedRent;
+        q.finish();
+        if (!found) {
             refusal = goneText();
         } else {
-            const QString oldName = stored.toString();
             const bool renaming = oldName != row->name;
             QStringList sets;
             for (const QString &c : writtenColumns()) sets << c + QStringLiteral("=?");
@@ -403,11 +414,25 @@ bool ReaderTypes::edit(int id, const ReaderTypeInput &input, Field *focus) const
                 binds << row->name << id << notInUseValues(oldName);
             }
             if (db_.exec(sql, binds) == 1) {
-                tx.commit();
-                return true;
-            }
-            // Somebody else got there first: say why.
-            if (!find(id)) {
+                // Unticking 包租: the type's row is written (and so locked) first, then its
+                // holders are looked at. One whose package still runs keeps the mark on;
+                // packages that have ended are closed with it.
+                if (unticking) {
+                    const ReaderPackages packages(db_, clock_);
+                    const QList<ReaderPackages::Running> running = packages.runningOfType(oldName);
+                    if (!running.isEmpty()) {
+                        refusal = ReaderPackages::typeRefusal(oldName.trimmed(), running);
+                        refusalField = Field::FixedRentCheck;
+                    } else {
+                        packages.endOfType(oldName);
+                    }
+                }
+                if (refusal.isEmpty()) {
+                    tx.commit();
+                    return true;
+                }
+            } else if (!find(id)) {
+                // Somebody else got there first: say why.
                 refusal = goneText();
             } else if (renaming && nameTaken(row->name, id)) {
                 refusal = kNameTaken;
@@ -422,7 +447,7 @@ bool ReaderTypes::edit(int id, const ReaderTypeInput &input, Field *focus) const
         error(e.message());
         return false;
     }
-    setFocus(focus, refusal == goneText() ? Field::None : Field::TypeName);
+    setFocus(focus, refusal == goneText() ? Field::None : refusalField);
     warn(refusal);
     return false;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+class Clock;
 class Database;
 class Dialect;
 
@@ -58,7 +59,8 @@ public:
     // The editor field a refusal wants focused.
     enum class Field {
         None, TypeName, Foregift, BRN_limit, BRD_limit, BD_Rent, BD_Mulct,
-        MRN_limit, MRD_limit, MD_Rent, MD_Mulct, LimitFlag, TimeLimit, FixedRent, FixedNum
+        MRN_limit, MRD_limit, MD_Rent, MD_Mulct, LimitFlag, TimeLimit, FixedRent, FixedNum,
+        FixedRentCheck
     };
 
     // Upper bounds of the counts (the editor's spin boxes stop there too).
@@ -67,7 +69,8 @@ public:
     // 类型名称 is 50 wide, but the name is copied into 包租充值.读者类型, which holds 20.
     static constexpr int MaxNameLength = 20;
 
-    explicit ReaderTypes(const Database &db) : db_(db) {}
+    explicit ReaderTypes(const Database &db);
+    ReaderTypes(const Database &db, const Clock &clock);
 
     // The list's statement: the types with the largest book quota first.
     static QString listSql(const Dialect &dialect);
@@ -85,6 +88,9 @@ public:
     // 保存数据 on a new type. Returns the new row's ID, 0 when refused or failed.
     int add(const ReaderTypeInput &input, Field *focus = nullptr) const;
     // 保存数据 on an existing type. False when refused or failed.
+    // Unticking 包租 is refused while a holder of the type has a running package (the warning
+    // names the readers, see ReaderPackages); otherwise the packages left to the type's holders
+    // are closed and their 包租 marks and counters cleared in the same transaction.
     bool edit(int id, const ReaderTypeInput &input, Field *focus = nullptr) const;
 
     // Readers and unreturned loans naming a type.
@@ -109,4 +115,5 @@ public:
 private:
     bool nameTaken(const QString &name, int exceptId) const;
     const Database &db_;
+    const Clock &clock_;
 };

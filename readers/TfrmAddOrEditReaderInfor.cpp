@@ -82,6 +82,17 @@ QLabel *fieldLabel(QWidget *parent, const QString &text)
 TfrmAddOrEditReaderInfor::TfrmAddOrEditReaderInfor(QWidget *parent, const QString &readerNumber)
     : QDialog(parent), m_addMode(readerNumber.trimmed().isEmpty()), m_requestedNumber(readerNumber.trimmed())
 {
+    setUp();
+}
+
+TfrmAddOrEditReaderInfor::TfrmAddOrEditReaderInfor(QWidget *parent, qint64 readerId, const QString &readerNumber)
+    : QDialog(parent), m_addMode(false), m_requestedNumber(readerNumber.trimmed()), m_requestedId(readerId)
+{
+    setUp();
+}
+
+void TfrmAddOrEditReaderInfor::setUp()
+{
     setObjectName(QStringLiteral("frmAddOrEditReaderInfor"));
     setWindowTitle(m_addMode ? QStringLiteral("添加读者信息") : QStringLiteral("修改当前选中的读者信息"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -95,17 +106,35 @@ TfrmAddOrEditReaderInfor::TfrmAddOrEditReaderInfor(QWidget *parent, const QStrin
 
 TfrmAddOrEditReaderInfor::~TfrmAddOrEditReaderInfor() = default;
 
+namespace {
+bool databaseOpen()
+{
+    if (G().db && G().db->isOpen()) return true;
+    MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
+    return false;
+}
+} // namespace
+
 bool TfrmAddOrEditReaderInfor::open(QWidget *parent, const QString &readerNumber)
 {
-    if (!G().db || !G().db->isOpen()) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return false;
-    }
+    if (!databaseOpen()) return false;
     TfrmAddOrEditReaderInfor editor(parent, readerNumber);
-    if (editor.m_loadFailed)
+    return editor.runModal();
+}
+
+bool TfrmAddOrEditReaderInfor::open(QWidget *parent, qint64 readerId, const QString &readerNumber)
+{
+    if (!databaseOpen()) return false;
+    TfrmAddOrEditReaderInfor editor(parent, readerId, readerNumber);
+    return editor.runModal();
+}
+
+bool TfrmAddOrEditReaderInfor::runModal()
+{
+    if (m_loadFailed)
         return false;   // the reason was shown
-    editor.exec();
-    return editor.savedAny();
+    exec();
+    return m_savedAny;
 }
 
 Database &TfrmAddOrEditReaderInfor::db() const { return *G().db; }
@@ -309,9 +338,10 @@ void TfrmAddOrEditReaderInfor::FormShow()
     try {
         ReaderRecords::ensureNumberIndex(db());
         fillLists();
+        const ReaderRecords records(db());
         if (m_addMode) {
             startNewReader();
-        } else if (!loadReader(m_requestedNumber)) {
+        } else if (!loadReader(m_requestedId > 0 ? records.loadById(m_requestedId) : records.load(m_requestedNumber))) {
             m_loadFailed = true;
             MessageSink::current().notify(QStringLiteral("没有找到读者编号为[") + m_requestedNumber +
                                               QStringLiteral("]的读者信息！"),
@@ -356,9 +386,8 @@ void TfrmAddOrEditReaderInfor::startNewReader()
         R_NO->setFocus();
 }
 
-bool TfrmAddOrEditReaderInfor::loadReader(const QString &number)
+bool TfrmAddOrEditReaderInfor::loadReader(const std::optional<ReaderRecord> &r)
 {
-    const std::optional<ReaderRecord> r = ReaderRecords(db()).load(number);
     if (!r)
         return false;
     m_record = *r;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 #include "ReaderRecords.h"
 
@@ -16,17 +17,22 @@ class QPlainTextEdit;
 class QPushButton;
 class PictureBox;
 
-// The editor of one reader: adds a new reader (empty number) or edits the reader with the given number.
-// The rules and the SQL live in ReaderRecords; this screen only shows and collects the fields.
+// The editor of one reader: adds a new reader (empty number) or edits the reader with the given
+// number, or the reader row with the given ID (the row chosen in a list: old data may hold two
+// rows with one number). The rules and the SQL live in ReaderRecords; this screen only shows and
+// collects the fields.
 class TfrmAddOrEditReaderInfor : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfrmAddOrEditReaderInfor(QWidget *parent = nullptr, const QString &readerNumber = QString());
+    // Edits the row with that ID; readerNumber only names the reader when the row is gone.
+    TfrmAddOrEditReaderInfor(QWidget *parent, qint64 readerId, const QString &readerNumber = QString());
     ~TfrmAddOrEditReaderInfor() override;
 
     // Shows the editor modally; true when at least one reader was saved.
     static bool open(QWidget *parent, const QString &readerNumber = QString());
+    static bool open(QWidget *parent, qint64 readerId, const QString &readerNumber);
 
     bool isAddMode() const { return m_addMode; }
     bool savedAny() const { return m_savedAny; }
@@ -56,11 +62,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void setUp();
     void buildUi();
+    bool runModal();
     void fillLists();
     void clearFields();
     void startNewReader();
-    bool loadReader(const QString &number);
+    bool loadReader(const std::optional<ReaderRecord> &reader);
     void applyTypeTerms();
     ReaderRecord collect() const;
     void focusField(ReaderRecords::Field field);
@@ -73,6 +81,7 @@ private:
     bool m_inNumberExit = false;
     bool m_loadFailed = false;
     QString m_requestedNumber;
+    qint64 m_requestedId = 0;    // edit that row (0: by number, or a new reader)
     QString m_loadedNumber;
     QString m_lastSaved;
     ReaderRecord m_record;   // the reader as loaded or last saved (id 0: a new reader)

@@ -319,6 +319,7 @@ void TfrmAddOrEditTypeOfReader::focusField(ReaderTypes::Field f)
     case F::TimeLimit: w = TimeLimit; break;
     case F::FixedRent: w = FixedRent; break;
     case F::FixedNum: w = FixedNum; break;
+    case F::FixedRentCheck: w = FixedRentCheck; break;
     case F::None: break;
     }
     if (!w) return;

@@ -498,7 +498,8 @@ void TfrmReaderManager::EditButtonClick()
     }
     const qint64 id = currentId();
     const QString number = currentNumber();
-    const bool saved = editorRunner_ ? editorRunner_(this, number) : TfrmAddOrEditReaderInfor::open(this, number);
+    // The row chosen, by its key: old data may hold two rows with one number.
+    const bool saved = editorRunner_ ? editorRunner_(this, number) : TfrmAddOrEditReaderInfor::open(this, id, number);
     if (saved) refreshPage(id);
 }
 

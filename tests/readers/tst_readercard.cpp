@@ -1,10 +1,13 @@
 #include "CurrentDb.h"
 #include "Database.h"
+#include "Globals.h"
 #include "MessageSink.h"
 #include "PictureBox.h"
 #include "ReaderCard.h"
 #include "SysParameter.h"
+#include "TfrmReaderManager.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -24,8 +27,9 @@ private slots:
     void barcodeReadsBack_data();
     void barcodeReadsBack();
     void pdfPagesAndTexts();
-    void numberWithoutBarcodeIsRefused_data();
-    void numberWithoutBarcodeIsRefused();
+    void numberWithoutBarcodeIsLeftOut_data();
+    void numberWithoutBarcodeIsLeftOut();
+    void pageOfCardsPrintedAndScanned();
     void lookAtIt();
 };
 
@@ -52,6 +56,7 @@ void needTools()
 {
     if (QStandardPaths::findExecutable("zbarimg").isEmpty()) QFAIL("zbarimg (zbar-tools) is needed");
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QFAIL("pdftotext (poppler-utils) is needed");
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) QFAIL("pdftoppm (poppler-utils) is needed");
 }
 
 QByteArray samplePhoto()
@@ -164,7 +169,7 @@ void TestReaderCard::pdfPagesAndTexts()
     QVERIFY(!error.isEmpty());
 }
 
-void TestReaderCard::numberWithoutBarcodeIsRefused_data()
+void TestReaderCard::numberWithoutBarcodeIsLeftOut_data()
 {
     QTest::addColumn<QString>("number");
     QTest::newRow("Chinese") << "读者001";
@@ -172,20 +177,77 @@ void TestReaderCard::numberWithoutBarcodeIsRefused_data()
     QTest::newRow("blank") << "   ";
 }
 
-void TestReaderCard::numberWithoutBarcodeIsRefused()
+// A reader whose number cannot be a barcode gets no card; the others keep theirs, and one
+// warning names him.
+void TestReaderCard::numberWithoutBarcodeIsLeftOut()
 {
     if (currentEngine() != TDBObject::pSQLite) QSKIP("no database involved: once is enough");
     QFETCH(QString, number);
     ScriptedMessageSink messages;
     ScopedMessageSink scope(&messages);
     ReaderCard card{QString(), QString()};
-    QVERIFY(!card.setReaders({reader("R0001"), reader(number)}));
-    QCOMPARE(card.count(), 0);
+    QVERIFY(card.setReaders({reader("R0001"), reader(number), reader("R0003")}));
+    QCOMPARE(card.count(), 2);
     QCOMPARE(messages.log.size(), 1);
     QCOMPARE(messages.log.first().kind, QString("warn"));
-    QCOMPARE(messages.log.first().text, ReaderCard::unencodableText(number));
+    QCOMPARE(messages.log.first().text, ReaderCard::unencodableText(QStringList{number}, 2));
+    if (!number.trimmed().isEmpty()) QVERIFY(messages.last().contains("[" + number + "]"));
+    QVERIFY(messages.last().contains(QStringLiteral("其余2位读者的借书证照常打印")));
     QVERIFY(ReaderCard::encode(number.trimmed()).isNull());
     QVERIFY(!ReaderCard::encode("R0001").isNull());
+
+    // Only readers without a barcode: no card, and the warning says nothing is printed.
+    messages.clear();
+    QVERIFY(!card.setReaders({reader(number), reader("读者002")}));
+    QCOMPARE(card.count(), 0);
+    QCOMPARE(messages.texts(), QStringList{ReaderCard::unencodableText(QStringList{number, "读者002"}, 0)});
+    QVERIFY(messages.last().endsWith(QStringLiteral("无法打印借书证！")));
+}
+
+// 打印借书证 on the reader list, printed to PDF through the cards' own printing (the preview's
+// step replaced by a PDF printer), the pages rasterised as a printer would put them on paper:
+// every card's barcode reads back as its reader's number, and the reader whose number cannot
+// be a barcode is named instead of holding up the others.
+void TestReaderCard::pageOfCardsPrintedAndScanned()
+{
+    needTools();
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    ScriptedMessageSink messages;
+    ScopedMessageSink scope(&messages);
+    G().SysParam.PageSize = 50;
+    G().SysParam.CardTitle = QStringLiteral("城东图书馆借书证");
+    const QStringList numbers{"R0001", "2024000123", "ab-12/x.Z", "读者007", "R0005", "R0006", "0007"};
+    for (const QString &n : numbers)
+        db.exec("insert into 读者资料 (编号,姓名,性别,类型,状态) values (?,?,?,?,?)",
+                {n, QStringLiteral("读者") + n, "男", "学生", "正常"});
+
+    TfrmReaderManager screen(db);
+    screen.FormShow();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("cards.pdf");
+    int pages = 0;
+    ReaderCard::setPreviewer([&](QWidget *, const ReaderCard &card) { pages = card.printToPdf(pdf); });
+    screen.PrintCardItemClick();
+    ReaderCard::setPreviewer({});
+    G().SysParam = TSysParameter();
+
+    QCOMPARE(messages.texts(), QStringList{ReaderCard::unencodableText(QStringList{"读者007"}, 6)});
+    QCOMPARE(pages, 2);   // six cards, five to a page
+    int exitCode = -1;
+    run(QStringLiteral("pdftoppm"), {"-r", "300", "-png", pdf, dir.filePath("page")}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    const QStringList pngs = QDir(dir.path()).entryList({"page*.png"}, QDir::Files, QDir::Name);
+    QCOMPARE(pngs.size(), 2);
+    QStringList scanned;
+    for (const QString &png : pngs)
+        scanned << scan(dir.filePath(png)).split('\n', Qt::SkipEmptyParts);
+    QStringList expected = numbers;
+    expected.removeAll("读者007");
+    scanned.sort();
+    expected.sort();
+    QCOMPARE(scanned, expected);
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("城东图书馆借书证")));
 }
 
 void TestReaderCard::lookAtIt()

@@ -4,6 +4,7 @@
 #include "MessageSink.h"
 #include "PictureBox.h"
 #include "ReaderRecords.h"
+#include "TfrmAddOrEditReaderInfor.h"
 #include "TfrmReaderManager.h"
 
 #include <QAction>
@@ -11,11 +12,13 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -34,6 +37,7 @@ private slots:
     void neighbourPagesFollowTheRowsLeftAfterADelete_data();
     void neighbourPagesFollowTheRowsLeftAfterADelete();
     void editAndAddShowTheSavedReader();
+    void editorOpensTheRowChosen();
     void advancedQuery();
     void photoAndCardsOfThePage();
     void lookAtIt();
@@ -372,6 +376,47 @@ void TestReaderManager::editAndAddShowTheSavedReader()
     s.EditButtonClick();
     QCOMPARE(keys(s), before);
     QCOMPARE(label(s), QString("页数:第2页/共2页"));
+}
+
+// 修改 opens the editor on the row chosen, by its key: old data may hold a second row with the
+// same number (here with blanks around it), and the editor must not show the first one instead.
+void TestReaderManager::editorOpensTheRowChosen()
+{
+    Fixture f(3);
+    Database &db = f.db();
+    G().db = &db;
+    db.exec("insert into 读者资料 (编号,姓名,性别,类型,状态,押金) values (?,?,?,?,?,?)",
+            {" R0002 ", "后来的", "女", "学生", "正常", 50});
+    TfrmReaderManager s(db);
+    s.FormShow();
+
+    // What the editor shows, read when it is up; then it is closed without saving.
+    auto editorShows = [&](int row) {
+        s.grid()->selectRow(row);
+        QStringList shown;
+        auto *poll = new QTimer(&s);
+        int tries = 0;
+        QObject::connect(poll, &QTimer::timeout, &s, [&, poll] {
+            auto *editor = qobject_cast<TfrmAddOrEditReaderInfor *>(QApplication::activeModalWidget());
+            if (!editor && ++tries < 200) return;
+            poll->stop();
+            if (!editor) return;
+            shown << editor->findChild<QLineEdit *>("R_NO")->text() << editor->findChild<QLineEdit *>("R_Name")->text();
+            editor->reject();
+        });
+        poll->start(20);
+        s.EditButtonClick();
+        delete poll;
+        return shown;
+    };
+    const QStringList names = column(s, "姓名");
+    const int later = names.indexOf("后来的");
+    const int earlier = column(s, "编号").indexOf("R0002");
+    QVERIFY(later >= 0 && earlier >= 0);
+    QCOMPARE(editorShows(later), QStringList({" R0002 ", "后来的"}));
+    QCOMPARE(editorShows(earlier), QStringList({"R0002", names.at(earlier)}));
+    QVERIFY(f.messages.log.isEmpty());
+    G().db = nullptr;
 }
 
 void TestReaderManager::advancedQuery()

@@ -3,13 +3,18 @@
 #include "Database.h"
 #include "MessageSink.h"
 #include "PictureBox.h"
+#include "ReaderPackages.h"
 #include "ReaderRecords.h"
 #include "SqlDate.h"
+#include "WriteProbeSink.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 // The rules of the reader register: numbers, card terms, status, saving and deleting.
 class TestReaderRecords : public QObject {
@@ -37,8 +42,17 @@ private slots:
     void deleteReader_data();
     void deleteReader();
     void renumberWithOpenLoansRefused();
+    void numbersStoredTrimmed();
+    void packageHolderChangesType_data();
+    void packageHolderChangesType();
+    void lossCommittedDuringSaveSurvives();
+    void refusalsShownAfterRollback_data();
+    void refusalsShownAfterRollback();
 
 private:
+    static void holdPackage(const Database &db, const QString &number, const QDate &end, const QString &rowState,
+                            const QString &status);
+    static QString text(const Database &db, const QString &sql, const QVariantList &binds = {});
     static void addType(const Database &db, const QString &name, const QString &limit, int months,
                         bool fixed = false, const QString &deposit = QStringLiteral("20"));
     static ReaderRecord reader(const QString &number, const QString &type = QStringLiteral("学生"));
@@ -79,6 +93,26 @@ QByteArray TestReaderRecords::jpeg(int w, int h)
 int TestReaderRecords::count(const Database &db, const QString &where, const QVariantList &binds)
 {
     return db.scalar(QStringLiteral("select count(*) from 读者资料 ") + where, binds).toInt();
+}
+
+QString TestReaderRecords::text(const Database &db, const QString &sql, const QVariantList &binds)
+{
+    return db.scalar(sql, binds).toString();
+}
+
+// What the recharge desk leaves: the reader holds a package of type 包租甲 with 50 loans, 3 of
+// them used, his card and the package ending on `end`; the package row in state rowState.
+void TestReaderRecords::holdPackage(const Database &db, const QString &number, const QDate &end,
+                                    const QString &rowState, const QString &status)
+{
+    db.exec(QStringLiteral("update 读者资料 set 包租=%1,当前包租量=50,当前可用量=47,当前已用量=3,状态=?,截止日期=?,"
+                           "有效期限制=? where 编号=?")
+                .arg(db.dialect().trueValue()),
+            {status, SqlDate::bindDate(end), QStringLiteral("有"), number});
+    db.exec(QStringLiteral("insert into 包租充值 (状态,读者编号,姓名,读者类型,充值金额,包租量,可用量,已用量,生效日期,失效日期) "
+                           "values (?,?,?,?,300,50,47,3,?,?)"),
+            {rowState, number, QStringLiteral("张三"), QStringLiteral("包租甲"), SqlDate::bindDate(end.addYears(-1)),
+             SqlDate::bindDate(end)});
 }
 
 // ---------------------------------------------------------------- numbers
@@ -547,6 +581,278 @@ void TestReaderRecords::renumberWithOpenLoansRefused()
     db.exec(QStringLiteral("update 图书借阅信息 set 状态='已还'"));
     QVERIFY(rr.save(renamed, QStringLiteral("0001")));
     QCOMPARE(count(db, QStringLiteral("where 编号='0009'")), 1);
+}
+
+// ---------------------------------------------------------------- numbers with blanks
+
+void TestReaderRecords::numbersStoredTrimmed()
+{
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
+    // Rows written before numbers were trimmed, or by another program.
+    for (const char *n : {" R05 ", "R06 "})
+        db.exec(QStringLiteral("insert into 读者资料 (编号,姓名,类型,状态) values (?,?,?,?)"),
+                {QString::fromUtf8(n), QStringLiteral("旧") + QString::fromUtf8(n).trimmed(), QStringLiteral("学生"),
+                 QStringLiteral("正常")});
+    ReaderRecords rr(db);
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+
+    // Typed with blanks, stored without.
+    ReaderRecord typed = reader(QStringLiteral("\tR07  "));
+    QVERIFY2(rr.save(typed, {}), qPrintable(sink.last()));
+    QCOMPARE(text(db, QStringLiteral("select 编号 from 读者资料 where ID=?"), {typed.id}), QStringLiteral("R07"));
+
+    // A number stored with blanks is taken: the desks, looking up the trimmed number, could not
+    // tell the two readers apart.
+    ReaderRecord twin = reader(QStringLiteral("R06"));
+    ReaderRecords::Field f = ReaderRecords::Field::None;
+    QVERIFY(!rr.save(twin, {}, &f));
+    QCOMPARE(sink.last(), ReaderRecords::duplicateNumberText(QStringLiteral("R06")));
+    QCOMPARE(f, ReaderRecords::Field::Number);
+    QCOMPARE(count(db, QStringLiteral("where trim(编号)=?"), {QStringLiteral("R06")}), 1);
+
+    // Saving an old row writes its number trimmed, and the number finds it from then on.
+    const qint64 old = db.scalar(QStringLiteral("select ID from 读者资料 where 姓名=?"), {QStringLiteral("旧R05")}).toLongLong();
+    ReaderRecord edited = *rr.loadById(old);
+    QCOMPARE(edited.number, QStringLiteral(" R05 "));
+    edited.tel = QStringLiteral("010-5");
+    sink.clear();
+    QVERIFY2(rr.save(edited, edited.number), qPrintable(sink.last()));
+    QCOMPARE(text(db, QStringLiteral("select 编号 from 读者资料 where ID=?"), {old}), QStringLiteral("R05"));
+    QCOMPARE(rr.load(QStringLiteral("R05"))->id, old);
+
+    // An old row whose trimmed number another reader holds keeps its number until renumbered.
+    db.exec(QStringLiteral("insert into 读者资料 (编号,姓名,类型,状态) values (?,?,?,?)"),
+            {QStringLiteral("R07 "), QStringLiteral("旧R07"), QStringLiteral("学生"), QStringLiteral("正常")});
+    const qint64 clash = db.scalar(QStringLiteral("select ID from 读者资料 where 姓名=?"), {QStringLiteral("旧R07")}).toLongLong();
+    ReaderRecord clashing = *rr.loadById(clash);
+    QVERIFY(!rr.save(clashing, clashing.number));
+    QCOMPARE(sink.last(), ReaderRecords::duplicateNumberText(QStringLiteral("R07")));
+    clashing.number = QStringLiteral("R08");
+    QVERIFY2(rr.save(clashing, QStringLiteral("R07 ")), qPrintable(sink.last()));
+    QCOMPARE(text(db, QStringLiteral("select 编号 from 读者资料 where ID=?"), {clash}), QStringLiteral("R08"));
+}
+
+// ---------------------------------------------------------------- package holders
+
+void TestReaderRecords::packageHolderChangesType_data()
+{
+    QTest::addColumn<QString>("oldType");       // the reader's type while he bought the package
+    QTest::addColumn<QString>("rowState");      // the package row
+    QTest::addColumn<int>("endOffset");         // its end, in days from today
+    QTest::addColumn<QString>("status");        // the reader's status before the edit
+    QTest::addColumn<QString>("newType");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("cleared");          // mark and counters cleared, package closed
+    QTest::addColumn<QString>("expectedStatus");
+    QTest::newRow("running, to a plain type") << "包租甲" << "有效" << 30 << "正常" << "学生" << true << false << "正常";
+    QTest::newRow("running, to another fixed-rent type")
+        << "包租甲" << "有效" << 30 << "正常" << "包租乙" << true << false << "正常";
+    QTest::newRow("running through tomorrow") << "包租甲" << "有效" << 1 << "正常" << "学生" << true << false << "正常";
+    QTest::newRow("running, type kept") << "包租甲" << "有效" << 30 << "正常" << "包租甲" << false << false << "正常";
+    QTest::newRow("ended today, not yet swept") << "包租甲" << "有效" << 0 << "正常" << "学生" << false << true << "正常";
+    QTest::newRow("ended and swept") << "包租甲" << "失效" << -3 << "过期" << "学生" << false << true << "正常";
+    QTest::newRow("ended, to another fixed-rent type")
+        << "包租甲" << "有效" << -1 << "过期" << "包租乙" << false << true << "等待";
+    // Left by older data: a holder whose type is no longer a fixed-rent type.
+    QTest::newRow("stranded, package ended") << "学生" << "失效" << -3 << "过期" << "学生" << false << true << "正常";
+    QTest::newRow("stranded, package still runs") << "学生" << "有效" << 30 << "正常" << "学生" << false << false << "正常";
+}
+
+void TestReaderRecords::packageHolderChangesType()
+{
+    QFETCH(QString, oldType);
+    QFETCH(QString, rowState);
+    QFETCH(int, endOffset);
+    QFETCH(QString, status);
+    QFETCH(QString, newType);
+    QFETCH(bool, refused);
+    QFETCH(bool, cleared);
+    QFETCH(QString, expectedStatus);
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("包租甲"), QStringLiteral("有"), 12, true);
+    addType(db, QStringLiteral("包租乙"), QStringLiteral("有"), 6, true);
+    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
+    FixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(18, 0)));
+    ReaderRecords rr(db, clock);
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+    ReaderRecord r = reader(QStringLiteral("0001"), oldType);
+    QVERIFY(rr.save(r, {}));
+    const QDate end = clock.today().addDays(endOffset);
+    holdPackage(db, QStringLiteral("0001"), end, rowState, status);
+
+    // The editor: the new type's terms, as leaving the type field gives them.
+    ReaderRecord edited = *rr.load(QStringLiteral("0001"));
+    const bool plain = newType == QStringLiteral("学生");
+    edited.type = newType;
+    edited.limitFlag = plain ? QStringLiteral("无") : QStringLiteral("有");
+    edited.endDay = plain ? QDate() : edited.endDay;
+    edited.tel = QStringLiteral("010-1");
+    ReaderRecords::Field f = ReaderRecords::Field::None;
+    QCOMPARE(rr.save(edited, QStringLiteral("0001"), &f), !refused);
+
+    QSqlQuery q = db.run(QStringLiteral("select 类型,包租,当前包租量,当前可用量,当前已用量,状态,联系电话 from 读者资料 where ID=?"),
+                         {r.id});
+    QVERIFY(q.next());
+    if (refused) {
+        // Named, refused, and nothing written.
+        QCOMPARE(sink.texts(), QStringList{ReaderPackages::readerRefusal({QStringLiteral("0001"), end})});
+        QCOMPARE(sink.log.first().kind, QStringLiteral("warn"));
+        QVERIFY(sink.last().contains(QStringLiteral("[0001]")));
+        QCOMPARE(f, ReaderRecords::Field::Type);
+        QCOMPARE(q.value(0).toString(), oldType);
+        QVERIFY(q.value(1).toBool());
+        QCOMPARE(q.value(3).toInt(), 47);
+        QCOMPARE(q.value(6).toString(), QString());
+        QCOMPARE(text(db, QStringLiteral("select 状态 from 包租充值")), rowState);
+        return;
+    }
+    QVERIFY2(sink.log.isEmpty(), qPrintable(sink.last()));
+    QCOMPARE(q.value(0).toString(), newType);
+    QCOMPARE(q.value(5).toString(), expectedStatus);
+    QCOMPARE(q.value(6).toString(), QStringLiteral("010-1"));
+    if (cleared) {
+        // What was left of the package is closed with the change: no mark, no counters, no
+        // package in force; the recharge of the new type (or none) starts afresh.
+        QVERIFY(!q.value(1).toBool());
+        for (int i = 2; i <= 4; ++i) QCOMPARE(q.value(i).toInt(), 0);
+        QCOMPARE(text(db, QStringLiteral("select 状态 from 包租充值")), QStringLiteral("失效"));
+    } else {
+        QVERIFY(q.value(1).toBool());
+        QCOMPARE(q.value(2).toInt(), 50);
+        QCOMPARE(q.value(3).toInt(), 47);
+        QCOMPARE(q.value(4).toInt(), 3);
+        QCOMPARE(text(db, QStringLiteral("select 状态 from 包租充值")), rowState);
+    }
+}
+
+// ---------------------------------------------------------------- two desks
+
+// The loss desk reports the card lost while the editor has the reader open: the loss survives
+// the editor's save, whether it was committed before the save began or while the save runs.
+void TestReaderRecords::lossCommittedDuringSaveSurvives()
+{
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
+    ScriptedMessageSink sink;
+    ScopedMessageSink scope(&sink);
+    ReaderRecords rr(db);
+    ReaderRecord r = reader(QStringLiteral("0001"));
+    QVERIFY(rr.save(r, {}));
+    const QString lose = QStringLiteral("update 读者资料 set 状态=? where 编号=? and 状态=?");
+    const QVariantList loseBinds{QStringLiteral("挂失"), QStringLiteral("0001"), QStringLiteral("正常")};
+    auto status = [&] { return text(db, QStringLiteral("select 状态 from 读者资料 where ID=?"), {r.id}); };
+
+    // Committed between the editor's load and its save.
+    ReaderRecord edited = *rr.load(QStringLiteral("0001"));
+    {
+        std::unique_ptr<Database> desk = c.test().openAnother(QStringLiteral("loss-desk"));
+        QCOMPARE(desk->exec(lose, loseBinds), 1);
+    }
+    edited.tel = QStringLiteral("010-1");
+    QVERIFY2(rr.save(edited, QStringLiteral("0001")), qPrintable(sink.last()));
+    QCOMPARE(status(), QStringLiteral("挂失"));
+    QCOMPARE(text(db, QStringLiteral("select 联系电话 from 读者资料 where ID=?"), {r.id}), QStringLiteral("010-1"));
+
+    // Committed while the save runs: the loss desk has written the row and commits a moment
+    // after the save has started.
+    db.exec(QStringLiteral("update 读者资料 set 状态=? where ID=?"), {QStringLiteral("正常"), r.id});
+    edited = *rr.load(QStringLiteral("0001"));
+    edited.tel = QStringLiteral("010-2");
+    const DbConfig config = c.test().config();
+    std::atomic<bool> written{false};
+    QString deskError;
+    std::thread lossDesk([&] {
+        Database desk(QStringLiteral("loss-desk-2"));
+        try {
+            if (!desk.open(config)) throw DbError(desk.lastError());
+            Transaction tx(desk);
+            if (desk.exec(lose, loseBinds) != 1) throw DbError(QStringLiteral("the card was not reported lost"));
+            written = true;
+            QThread::msleep(500);
+            tx.commit();
+        } catch (const DbError &e) {
+            deskError = e.message();
+            written = true;
+        }
+    });
+    while (!written) QThread::msleep(5);
+    const bool saved = rr.save(edited, QStringLiteral("0001"));
+    lossDesk.join();
+    QCOMPARE(deskError, QString());
+    QVERIFY2(saved, qPrintable(sink.last()));
+    QCOMPARE(status(), QStringLiteral("挂失"));
+    QCOMPARE(text(db, QStringLiteral("select 联系电话 from 读者资料 where ID=?"), {r.id}), QStringLiteral("010-2"));
+}
+
+// Every refusal decided inside the save's or the delete's transaction is shown after the
+// transaction has ended: another workstation can write while the message is on screen.
+void TestReaderRecords::refusalsShownAfterRollback_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("reader deleted meanwhile") << "gone";
+    QTest::newRow("renumbering a reader who holds a book") << "renumber";
+    QTest::newRow("changing the type while a package runs") << "package";
+    QTest::newRow("deleting a reader who holds a book") << "delete";
+    QTest::newRow("deleting a reader already deleted") << "deleteGone";
+}
+
+void TestReaderRecords::refusalsShownAfterRollback()
+{
+    QFETCH(QString, what);
+    CurrentDb c(currentEngine());
+    Database &db = c.db();
+    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
+    addType(db, QStringLiteral("包租甲"), QStringLiteral("有"), 12, true);
+    FixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+    ReaderRecords rr(db, clock);
+    ReaderRecord r;
+    ReaderRecord other = reader(QStringLiteral("0002"));
+    {
+        ScriptedMessageSink quiet;
+        ScopedMessageSink scope(&quiet);
+        r = reader(QStringLiteral("0001"), what == QStringLiteral("package") ? QStringLiteral("包租甲") : QStringLiteral("学生"));
+        QVERIFY(rr.save(r, {}));
+        QVERIFY(rr.save(other, {}));
+    }
+    std::unique_ptr<Database> desk = c.test().openAnother(QStringLiteral("other-desk"));
+    WriteProbeSink sink(*desk, QStringLiteral("update 读者资料 set 备注信息=? where ID=?"), {QStringLiteral("另一台"), other.id});
+    ScopedMessageSink scope(&sink);
+
+    ReaderRecord edited = *rr.loadById(r.id);
+    const QString book = QStringLiteral("insert into 图书借阅信息 (状态,读者编号,图书编号) values ('未还','0001','B1')");
+    bool done = true;
+    if (what == QStringLiteral("gone")) {
+        desk->exec(QStringLiteral("delete from 读者资料 where ID=?"), {r.id});
+        done = rr.save(edited, QStringLiteral("0001"));
+    } else if (what == QStringLiteral("renumber")) {
+        db.exec(book);
+        edited.number = QStringLiteral("0009");
+        done = rr.save(edited, QStringLiteral("0001"));
+    } else if (what == QStringLiteral("package")) {
+        holdPackage(db, QStringLiteral("0001"), clock.today().addDays(30), QStringLiteral("有效"), QStringLiteral("正常"));
+        edited.type = QStringLiteral("学生");
+        done = rr.save(edited, QStringLiteral("0001"));
+    } else if (what == QStringLiteral("delete")) {
+        db.exec(book);
+        done = rr.deleteReader(QStringLiteral("0001"), r.id);
+    } else {
+        desk->exec(QStringLiteral("delete from 读者资料 where ID=?"), {r.id});
+        done = rr.deleteReader(QStringLiteral("0001"), r.id);
+    }
+    QVERIFY(!done);
+    QCOMPARE(sink.log.size(), 1);
+    QCOMPARE(sink.log.first().kind, QStringLiteral("warn"));
+    QCOMPARE(sink.probes, QStringList{QString()});
+    QCOMPARE(text(db, QStringLiteral("select 备注信息 from 读者资料 where ID=?"), {other.id}), QStringLiteral("另一台"));
+    // The connection is usable at once: no transaction was left behind.
+    QCOMPARE(db.transactionDepth(), 0);
+    QVERIFY(rr.save(other, QStringLiteral("0002")));
 }
 
 QTEST_MAIN(TestReaderRecords)

@@ -1,8 +1,16 @@
 #include "CurrentDb.h"
 #include "Database.h"
 #include "MessageSink.h"
+#include "Clock.h"
+#include "ReaderPackages.h"
 #include "ReaderTypes.h"
+#include "SqlDate.h"
 #include "TestDb.h"
+#include "WriteProbeSink.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
 
 #include <QTest>
 
@@ -328,6 +336,111 @@ private slots:
         QVERIFY(!f.types.mayDelete(id));
         QVERIFY(!f.types.remove(id));
         QCOMPARE(f.sink.texts(), (QStringList{ReaderTypes::goneText(), ReaderTypes::goneText()}));
+    }
+
+    // Unticking 包租 on a type: refused, naming them, while holders of the type have a running
+    // package; otherwise the packages left are closed and the holders' marks and counters
+    // cleared with it. Readers of other types and the type's readers without a package stay.
+    void untickFixedRent_data()
+    {
+        QTest::addColumn<QStringList>("holders");   // number:package row state:end in days from today ("-": none)
+        QTest::addColumn<QStringList>("running");   // the holders the refusal names, by number
+        QTest::newRow("one package runs") << QStringList{"R3:有效:30", "R2:有效:0", "R1:失效:-5"} << QStringList{"R3"};
+        QTest::newRow("two run, one without an end") << QStringList{"R2:有效:1", "R1:有效:-", "R3:有效:-1"}
+                                                     << QStringList{"R1", "R2"};
+        QTest::newRow("every package has ended") << QStringList{"R1:有效:0", "R2:失效:-5"} << QStringList();
+        QTest::newRow("no holder") << QStringList() << QStringList();
+    }
+    void untickFixedRent()
+    {
+        QFETCH(QStringList, holders);
+        QFETCH(QStringList, running);
+        Fixture f;
+        FixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(18, 0)));
+        ReaderTypes types(f.db(), clock);
+        const QString T = f.db().dialect().trueValue();
+        const QString F = f.db().dialect().falseValue();
+        ReaderTypeInput rent = goodInput(QStringLiteral("包租读者"));
+        apply(rent, {QStringLiteral("fixedRent=1"), QStringLiteral("fixedRentFee=300"), QStringLiteral("fixedNum=50")});
+        const int id = types.add(rent);
+        ReaderTypeInput other = rent;
+        other.name = QStringLiteral("包租乙");
+        QVERIFY(types.add(other) > 0);
+
+        auto holder = [&](const QString &number, const QString &type, const QString &rowState, const QString &endText) {
+            const QDate end = endText == QLatin1String("-") ? QDate() : clock.today().addDays(endText.toInt());
+            f.db().exec(QStringLiteral("insert into 读者资料 (编号,类型,状态,包租,当前包租量,当前可用量,当前已用量) "
+                                       "values (?,?,?,%1,50,40,10)").arg(T),
+                        {number, type, QStringLiteral("正常")});
+            f.db().exec(QStringLiteral("insert into 包租充值 (状态,读者编号,读者类型,包租量,可用量,已用量,失效日期) "
+                                       "values (?,?,?,50,40,10,?)"),
+                        {rowState, number, type, SqlDate::bindDate(end)});
+            return ReaderPackages::Running{number, end};
+        };
+        QList<ReaderPackages::Running> named;
+        for (const QString &h : holders) {
+            const QStringList p = h.split(QLatin1Char(':'));
+            const ReaderPackages::Running r = holder(p[0], QStringLiteral("包租读者"), p[1], p[2]);
+            if (running.contains(p[0])) named << r;
+        }
+        std::sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.number < b.number; });
+        // A holder of another type, and a reader of this type still waiting for a package.
+        holder(QStringLiteral("X1"), QStringLiteral("包租乙"), QStringLiteral("有效"), QStringLiteral("-10"));
+        f.db().exec(QStringLiteral("insert into 读者资料 (编号,类型,状态,包租) values (?,?,?,%1)").arg(F),
+                    {QStringLiteral("W1"), QStringLiteral("包租读者"), QStringLiteral("等待")});
+
+        // The message must come after the transaction: another workstation writes meanwhile.
+        std::unique_ptr<Database> desk = f.current.test().openAnother(QStringLiteral("other-desk"));
+        WriteProbeSink probe(*desk, QStringLiteral("update 读者类型 set 办证押金=办证押金 where ID=?"), {id});
+        ScopedMessageSink scope(&probe);
+
+        ReaderTypeInput untick = rent;
+        apply(untick, {QStringLiteral("fixedRent=0"), QStringLiteral("fixedRentFee=0"), QStringLiteral("fixedNum=0")});
+        Field focus = Field::None;
+        QCOMPARE(types.edit(id, untick, &focus), running.isEmpty());
+
+        auto rows = [&](const QString &sql) {
+            QStringList out;
+            QSqlQuery q = f.db().run(sql);
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
+                out << cells.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        const QString readers = QStringLiteral("select 编号,%1,当前可用量 from 读者资料 order by 编号")
+                                    .arg(f.db().kind() == TDBObject::pPostgres ? QStringLiteral("cast(包租 as integer)")
+                                                                               : QStringLiteral("包租"));
+        const QString packages = QStringLiteral("select 读者编号,状态 from 包租充值 order by 读者编号");
+        if (!running.isEmpty()) {
+            QCOMPARE(probe.texts(), QStringList{ReaderPackages::typeRefusal(QStringLiteral("包租读者"), named)});
+            for (const QString &n : running) QVERIFY(probe.last().contains(QStringLiteral("[") + n + QStringLiteral("]")));
+            QCOMPARE(probe.log.first().kind, QStringLiteral("warn"));
+            QCOMPARE(probe.probes, QStringList{QString()});
+            QCOMPARE(focus, Field::FixedRentCheck);
+            QVERIFY(types.find(id)->fixedRent);
+            QCOMPARE(types.find(id)->fixedNum, 50);
+            for (const QString &row : rows(readers))
+                QVERIFY2(row.startsWith(QStringLiteral("W1")) || row.endsWith(QStringLiteral("|1|40")), qPrintable(row));
+            for (const QString &h : holders)
+                QVERIFY(rows(packages).contains(h.section(QLatin1Char(':'), 0, 0) + QLatin1Char('|')
+                                                + h.section(QLatin1Char(':'), 1, 1)));
+            return;
+        }
+        QVERIFY2(probe.log.isEmpty(), qPrintable(probe.last()));
+        QVERIFY(!types.find(id)->fixedRent);
+        QStringList expectedReaders, expectedPackages;
+        for (const QString &h : holders) {
+            expectedReaders << h.section(QLatin1Char(':'), 0, 0) + QStringLiteral("|0|0");
+            expectedPackages << h.section(QLatin1Char(':'), 0, 0) + QStringLiteral("|失效");
+        }
+        expectedReaders << QStringLiteral("W1|0|0") << QStringLiteral("X1|1|40");
+        expectedPackages << QStringLiteral("X1|有效");
+        expectedReaders.sort();
+        expectedPackages.sort();
+        QCOMPARE(rows(readers), expectedReaders);
+        QCOMPARE(rows(packages), expectedPackages);
     }
 
     // Names with quotes and SQL words are stored as typed and guarded like any other.
