@@ -1,18 +1,479 @@
 #include "TfrmBookconcernSet.h"
 
+#include "Database.h"
+#include "Globals.h"
+#include "GridLook.h"
+#include "GridPrinter.h"
+#include "GridWriters.h"
+#include "MessageSink.h"
+#include "OperatorRights.h"
+#include "TBast.h"
+#include "TfrmAddOrEditBookConcern.h"
+
+#include <QCollator>
+#include <QFont>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+struct Column {
+    const char *field;   // column of 出版社
+    const char *title;
+    int width;
+};
+const Column kColumns[] = {
+    {"ISBN", "出版社ISBN号", 150},
+    {"出版社名称", "出版社名称", 330},
+    {"所在地", "所在地", 160},
+};
+constexpr int kColumnCount = int(std::size(kColumns));
+// The key of the list's own order, to which the third title click returns.
+const QString kDefaultSortField = QStringLiteral("ISBN");
+
+QString valueOf(const Publisher &p, int column)
+{
+    switch (column) {
+    case 0: return p.isbn;
+    case 1: return p.name;
+    case 2: return p.place;
+    default: return {};
+    }
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumSize(118, 34);
+    return b;
+}
+
+TfrmBookconcernSet::ExecHook &execHook()
+{
+    static TfrmBookconcernSet::ExecHook hook;
+    return hook;
+}
+
+} // namespace
+
+// ---- The list model ----
+
+void PublisherListModel::setRows(const QList<Publisher> &rows)
+{
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+}
+
+int PublisherListModel::rowOf(int id) const
+{
+    for (int r = 0; r < rows_.size(); ++r)
+        if (rows_.at(r).id == id) return r;
+    return -1;
+}
+
+int PublisherListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int PublisherListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+QVariant PublisherListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size() || index.column() >= kColumnCount) return {};
+    const Publisher &p = rows_.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return valueOf(p, index.column());
+    case Qt::UserRole: return p.id;
+    default: return {};
+    }
+}
+
+QVariant PublisherListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole: return QString::fromUtf8(kColumns[section].title);
+    case FieldNameRole: return QString::fromUtf8(kColumns[section].field);
+    default: return {};
+    }
+}
+
+Qt::ItemFlags PublisherListModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QString PublisherListModel::fieldName(int column) const
+{
+    return column >= 0 && column < kColumnCount ? QString::fromUtf8(kColumns[column].field) : QString();
+}
+
+bool PublisherListModel::sortBy(const QString &field, Qt::SortOrder order)
+{
+    int column = -1;
+    for (int c = 0; c < kColumnCount; ++c)
+        if (fieldName(c) == field) column = c;
+    if (column < 0) return false;
+    QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+    collator.setNumericMode(true);
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<int> ids;
+    for (const QModelIndex &i : before) ids << rows_.at(i.row()).id;
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const Publisher &a, const Publisher &b) {
+        const int c = collator.compare(valueOf(a, column), valueOf(b, column));
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    // The selected row stays selected wherever it went.
+    QModelIndexList after;
+    for (int k = 0; k < before.size(); ++k) after << index(rowOf(ids.at(k)), before.at(k).column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
+}
+
+// ---- The screen ----
+
 TfrmBookconcernSet::TfrmBookconcernSet(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmBookconcernSet"));
+    build();
 }
+
+TfrmBookconcernSet::TfrmBookconcernSet(const Database &db, const QString &callerName, QWidget *parent)
+    : QDialog(parent), db_(&db), callerName_(callerName)
+{
+    publishers_.emplace(db);
+    build();
+    FormShow();
+}
+
+void TfrmBookconcernSet::build()
+{
+    setObjectName(QStringLiteral("frmBookconcernSet"));
+    setWindowTitle(QStringLiteral("出版社设置"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+
+    RzGroupBox2 = new QGroupBox(
+        QStringLiteral("数据检索(可输入与ISBN号、出版社名称、所在地等字段相关的检索关键词进行检索,多个关键词可用空格隔开。)"),
+        this);
+    RzGroupBox2->setObjectName(QStringLiteral("RzGroupBox2"));
+    auto *keywordLabel = new QLabel(QStringLiteral("检索关键词："), RzGroupBox2);
+    conditionsEdit = new QLineEdit(RzGroupBox2);
+    conditionsEdit->setObjectName(QStringLiteral("conditionsEdit"));
+    conditionsEdit->setClearButtonEnabled(true);
+    keywordLabel->setBuddy(conditionsEdit);
+    SpeedButton6 = makeButton(RzGroupBox2, "SpeedButton6", QStringLiteral("开始检索(&F)"));
+    SpeedButton7 = makeButton(RzGroupBox2, "SpeedButton7", QStringLiteral("显示全部(&R)"));
+    auto *searchRow = new QHBoxLayout(RzGroupBox2);
+    searchRow->setContentsMargins(12, 12, 12, 10);
+    searchRow->setSpacing(10);
+    searchRow->addWidget(keywordLabel);
+    searchRow->addWidget(conditionsEdit, 1);
+    searchRow->addWidget(SpeedButton6);
+    searchRow->addWidget(SpeedButton7);
+
+    model_ = new PublisherListModel(this);
+    model_->setObjectName(QStringLiteral("Ado"));
+    DBGridEh1 = new QTableView(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setModel(model_);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridLook::StyleGrid(DBGridEh1);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->verticalHeader()->hide();
+    DBGridEh1->horizontalHeader()->setSectionsClickable(true);
+    DBGridEh1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < kColumnCount; ++c) DBGridEh1->setColumnWidth(c, kColumns[c].width);
+    DBGridEh1->installEventFilter(this);
+    connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TfrmBookconcernSet::DBGridEh1TitleClick);
+    connect(DBGridEh1, &QTableView::doubleClicked, this, [this] {
+        if (hasCaller()) SpeedButton8Click();
+    });
+
+    Footer = new QLabel(QStringLiteral("合计:0个"), this);
+    Footer->setObjectName(QStringLiteral("Footer"));
+    Footer->setFrameShape(QFrame::StyledPanel);
+    QFont bold = Footer->font();
+    bold.setBold(true);
+    Footer->setFont(bold);
+    Footer->setContentsMargins(6, 3, 6, 3);
+    Footer->setFixedWidth(kColumns[0].width + 2 * DBGridEh1->frameWidth());
+
+    RzGroupBox1 = new QGroupBox(QStringLiteral("操作项"), this);
+    RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
+    SpeedButton1 = makeButton(RzGroupBox1, "SpeedButton1", QStringLiteral("添加出版社信息(&A)"));
+    SpeedButton2 = makeButton(RzGroupBox1, "SpeedButton2", QStringLiteral("修改选中出版社(&E)"));
+    SpeedButton3 = makeButton(RzGroupBox1, "SpeedButton3", QStringLiteral("删除选中出版社(&D)"));
+    SpeedButton5 = makeButton(RzGroupBox1, "SpeedButton5", QStringLiteral("打印当前数据表(&P)"));
+    SpeedButton8 = makeButton(RzGroupBox1, "SpeedButton8", QStringLiteral("选择选中类别(&S)"));
+    SpeedButton4 = makeButton(RzGroupBox1, "SpeedButton4", QStringLiteral("退出当前操作(&Q)"));
+    auto *commands = new QHBoxLayout(RzGroupBox1);
+    commands->setContentsMargins(12, 10, 12, 10);
+    commands->setSpacing(10);
+    for (QPushButton *b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton5}) commands->addWidget(b);
+    commands->addStretch(1);
+    commands->addWidget(SpeedButton8);
+    commands->addWidget(SpeedButton4);
+
+    auto *footerRow = new QHBoxLayout;
+    footerRow->setContentsMargins(0, 0, 0, 0);
+    footerRow->addWidget(Footer);
+    footerRow->addStretch(1);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(12, 12, 12, 12);
+    root->setSpacing(0);
+    root->addWidget(RzGroupBox2);
+    root->addSpacing(10);
+    root->addWidget(DBGridEh1, 1);
+    root->addLayout(footerRow);
+    root->addSpacing(10);
+    root->addWidget(RzGroupBox1);
+    resize(960, 600);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, &TfrmBookconcernSet::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TfrmBookconcernSet::SpeedButton2Click);
+    connect(SpeedButton3, &QPushButton::clicked, this, &TfrmBookconcernSet::SpeedButton3Click);
+    connect(SpeedButton4, &QPushButton::clicked, this, &TfrmBookconcernSet::SpeedButton4Click);
+    connect(SpeedButton5, &QPushButton::clicked, this, &TfrmBookconcernSet::SpeedButton5Click);
+    connect(SpeedButton6, &QPushButton::clicked, this, &TfrmBookconcernSet::SpeedButton6Click);
+    connect(SpeedButton7, &QPushButton::clicked, this, &TfrmBookconcernSet::SpeedButton7Click);
+    connect(SpeedButton8, &QPushButton::clicked, this, &TfrmBookconcernSet::SpeedButton8Click);
+    connect(conditionsEdit, &QLineEdit::returnPressed, this, &TfrmBookconcernSet::SpeedButton6Click);
+
+    SpeedButton8->setVisible(hasCaller());
+}
+
+void TfrmBookconcernSet::setExecHook(ExecHook hook) { execHook() = std::move(hook); }
 
 void TfrmBookconcernSet::open(QWidget *parent)
 {
-    (void)parent;
+    if (!G().db) {
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
+        return;
+    }
+    TfrmBookconcernSet screen(*G().db, QString(), parent);
+    if (execHook())
+        execHook()(screen);
+    else
+        screen.exec();
 }
 
 std::optional<PublisherChoice> TfrmBookconcernSet::choose(QWidget *parent, const QString &callerName)
 {
-    (void)parent;
-    (void)callerName;
-    return std::nullopt;
+    if (!G().db) {
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
+        return std::nullopt;
+    }
+    TfrmBookconcernSet screen(*G().db, callerName, parent);
+    bool allowed = false;
+    try {
+        allowed = OperatorRights::mayUse(*G().db, G().OperatorName, QStringLiteral("出版社信息设置"));
+    } catch (const DbError &e) {
+        MessageSink::current().notify(e.message(), MsgKind::Error);
+    }
+    screen.setMaintenanceAllowed(allowed);
+    if (execHook())
+        execHook()(screen);
+    else
+        screen.exec();
+    return screen.choice();
+}
+
+void TfrmBookconcernSet::setMaintenanceAllowed(bool allowed)
+{
+    for (QPushButton *b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton5}) b->setVisible(allowed);
+}
+
+void TfrmBookconcernSet::FormShow()
+{
+    SpeedButton8->setVisible(hasCaller());
+    condition_.clear();
+    reload(0);
+    conditionsEdit->clear();
+    conditionsEdit->setFocus();
+}
+
+int TfrmBookconcernSet::currentId() const
+{
+    const QModelIndex i = DBGridEh1->currentIndex();
+    if (!i.isValid() || i.row() >= model_->rowCount()) return 0;
+    return model_->rows().at(i.row()).id;
+}
+
+void TfrmBookconcernSet::selectPublisher(int id)
+{
+    const int row = model_->rowOf(id);
+    if (row >= 0) DBGridEh1->setCurrentIndex(model_->index(row, 0));
+}
+
+QString TfrmBookconcernSet::footerText() const { return Footer->text(); }
+
+GridSnapshot TfrmBookconcernSet::printSnapshot() const
+{
+    return TakeGridSnapshot(DBGridEh1, QStringLiteral("出版社信息表"));
+}
+
+void TfrmBookconcernSet::reload(int selectId)
+{
+    QList<Publisher> rows;
+    if (publishers_) {
+        try {
+            rows = condition_.isEmpty() ? publishers_->list() : publishers_->search(condition_);
+        } catch (const DbError &e) {
+            MessageSink::current().notify(e.message(), MsgKind::Error);
+        }
+    }
+    model_->setRows(rows);
+    // A title sort chosen before stays in force.
+    QHeaderView *header = DBGridEh1->horizontalHeader();
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() >= 0)
+        model_->sortBy(model_->fieldName(header->sortIndicatorSection()), header->sortIndicatorOrder());
+    Footer->setText(QStringLiteral("合计:%1个").arg(model_->rowCount()));
+    if (model_->rowCount() > 0) {
+        const int row = model_->rowOf(selectId);
+        DBGridEh1->setCurrentIndex(model_->index(row >= 0 ? row : 0, 0));
+    }
+}
+
+int TfrmBookconcernSet::runDialog(QDialog *dialog)
+{
+    auto *d = static_cast<TfrmAddOrEditBookConcern *>(dialog);
+    if (dialogRunner_) return dialogRunner_(dialog);
+    return d->exec() == QDialog::Accepted ? d->savedId() : 0;
+}
+
+void TfrmBookconcernSet::SpeedButton1Click()
+{
+    if (!db_) return;
+    TfrmAddOrEditBookConcern dialog(*db_, this);
+    dialog.appendRow();
+    const int id = runDialog(&dialog);
+    if (id <= 0) return;
+    reload(id);
+    // A new publisher the search in force does not find is shown all the same: the whole list.
+    if (model_->rowOf(id) < 0) {
+        condition_.clear();
+        reload(id);
+    }
+}
+
+void TfrmBookconcernSet::SpeedButton2Click()
+{
+    if (!db_) return;
+    if (model_->rowCount() == 0) {
+        MessageSink::current().notify(QStringLiteral("当前出版社数据为空,没有可以修改的对象!"), MsgKind::Warn);
+        return;
+    }
+    const int id = currentId();
+    std::optional<Publisher> row;
+    try {
+        row = publishers_->find(id);
+    } catch (const DbError &e) {
+        MessageSink::current().notify(e.message(), MsgKind::Error);
+        return;
+    }
+    if (!row) {
+        MessageSink::current().notify(Publishers::goneText(), MsgKind::Warn);
+        reload(0);
+        return;
+    }
+    TfrmAddOrEditBookConcern dialog(*db_, this);
+    dialog.editRow(*row);
+    const int saved = runDialog(&dialog);
+    // Also when nothing was saved: the dialog may have found the row gone.
+    reload(saved > 0 ? saved : id);
+}
+
+void TfrmBookconcernSet::SpeedButton3Click()
+{
+    if (!db_) return;
+    if (model_->rowCount() == 0) {
+        MessageSink::current().notify(QStringLiteral("当前出版社数据为空,没有可以删除的对象!"), MsgKind::Warn);
+        return;
+    }
+    const int row = std::max(0, DBGridEh1->currentIndex().row());
+    const Publisher p = model_->rows().at(row);
+    if (!MessageSink::current().ask(
+            QStringLiteral("是否确定要删除当前选中的出版社名为:[") + p.name + QStringLiteral("]的数据?"),
+            AskKind::YesNo))
+        return;
+    publishers_->remove(p.id);
+    reload(0);
+    if (model_->rowCount() > 0)
+        DBGridEh1->setCurrentIndex(model_->index(std::min(row, model_->rowCount() - 1), 0));
+}
+
+void TfrmBookconcernSet::SpeedButton4Click() { reject(); }
+
+void TfrmBookconcernSet::SpeedButton5Click() { GridPrinter(printSnapshot(), false).preview(this); }
+
+void TfrmBookconcernSet::SpeedButton6Click()
+{
+    const QString text = conditionsEdit->text().trimmed();
+    if (text.isEmpty()) {
+        conditionsEdit->setFocus();
+        MessageSink::current().notify(QStringLiteral("请输入检索关键词!"), MsgKind::Warn);
+        return;
+    }
+    const QStringList words = Publishers::keywords(text);
+    if (words.size() > Publishers::MaxKeywords) {
+        conditionsEdit->setFocus();
+        MessageSink::current().notify(
+            QStringLiteral("检索关键词不能超过%1个,请减少关键词后再检索!").arg(Publishers::MaxKeywords), MsgKind::Warn);
+        return;
+    }
+    condition_ = words;
+    reload(0);
+}
+
+void TfrmBookconcernSet::SpeedButton7Click()
+{
+    condition_.clear();
+    reload(currentId());
+}
+
+void TfrmBookconcernSet::SpeedButton8Click()
+{
+    if (model_->rowCount() == 0) {
+        MessageSink::current().notify(QStringLiteral("当前出版社数据为空,没有可以选择的对象!"), MsgKind::Warn);
+        return;
+    }
+    const int row = std::max(0, DBGridEh1->currentIndex().row());
+    const Publisher &p = model_->rows().at(row);
+    choice_ = PublisherChoice{p.name, p.place, p.isbn};
+    accept();
+}
+
+void TfrmBookconcernSet::DBGridEh1TitleClick(int column)
+{
+    TBast::SortByTitleDefault(DBGridEh1, column, kDefaultSortField, true);
+}
+
+bool TfrmBookconcernSet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress && hasCaller()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            SpeedButton8Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -1,0 +1,132 @@
+#include "Tfrmclassification.h"
+
+#include "Database.h"
+#include "Globals.h"
+#include "MessageSink.h"
+#include "TfrmEditClassification.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumSize(150, 34);
+    return b;
+}
+} // namespace
+
+Tfrmclassification::Tfrmclassification(const Database &db, const QString &treeFile, const QString &callerName,
+                                       QWidget *parent)
+    : QDialog(parent), rules_(db), treeFile_(treeFile), callerName_(callerName)
+{
+    setObjectName(QStringLiteral("frmclassification"));
+    setWindowTitle(QStringLiteral("书籍类别设置"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    RzGroupBox2 = new QGroupBox(QStringLiteral("书籍类别表"), this);
+    RzGroupBox2->setObjectName(QStringLiteral("RzGroupBox2"));
+    TreeView1 = new QTreeWidget(RzGroupBox2);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView1->setUniformRowHeights(true);
+    TreeView1->header()->setStretchLastSection(true);
+    auto *treeBox = new QVBoxLayout(RzGroupBox2);
+    treeBox->setContentsMargins(10, 10, 10, 10);
+    treeBox->addWidget(TreeView1);
+
+    RzGroupBox1 = new QGroupBox(QStringLiteral("操作项"), this);
+    RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
+    SpeedButton1 = makeButton(RzGroupBox1, "SpeedButton1", QStringLiteral("添加同级类别(&A)"));
+    SpeedButton2 = makeButton(RzGroupBox1, "SpeedButton2", QStringLiteral("添加下级类别(&N)"));
+    SpeedButton3 = makeButton(RzGroupBox1, "SpeedButton3", QStringLiteral("修改选中类别(&E)"));
+    SpeedButton4 = makeButton(RzGroupBox1, "SpeedButton4", QStringLiteral("删除选中类别(&D)"));
+    SpeedButton5 = makeButton(RzGroupBox1, "SpeedButton5", QStringLiteral("退出当前操作(&Q)"));
+    auto *commands = new QVBoxLayout(RzGroupBox1);
+    commands->setContentsMargins(12, 14, 12, 12);
+    commands->setSpacing(10);
+    for (QPushButton *b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) commands->addWidget(b);
+    commands->addStretch(1);
+    commands->addWidget(SpeedButton5);
+
+    auto *root = new QHBoxLayout(this);
+    root->setContentsMargins(12, 12, 12, 12);
+    root->setSpacing(12);
+    root->addWidget(RzGroupBox2, 1);
+    root->addWidget(RzGroupBox1);
+    resize(600, 520);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, &Tfrmclassification::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &Tfrmclassification::SpeedButton2Click);
+    connect(SpeedButton3, &QPushButton::clicked, this, &Tfrmclassification::SpeedButton3Click);
+    connect(SpeedButton4, &QPushButton::clicked, this, &Tfrmclassification::SpeedButton4Click);
+    connect(SpeedButton5, &QPushButton::clicked, this, &Tfrmclassification::SpeedButton5Click);
+
+    FormShow();
+}
+
+void Tfrmclassification::open(QWidget *parent)
+{
+    if (!G().db) {
+        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
+        return;
+    }
+    Tfrmclassification screen(*G().db, G().TreeCachePath, QString(), parent);
+    screen.exec();
+}
+
+void Tfrmclassification::FormShow()
+{
+    loaded_ = rules_.load(TreeView1);
+}
+
+void Tfrmclassification::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The commands have the focus, as the screen opens.
+    SpeedButton1->setFocus();
+}
+
+void Tfrmclassification::done(int result)
+{
+    if (!closed_) {
+        closed_ = true;
+        if (loaded_) rules_.saveTreeFile(TreeView1, treeFile_);
+    }
+    QDialog::done(result);
+}
+
+void Tfrmclassification::openDialog(const QString &caption, const TNodeInfo &node)
+{
+    TfrmEditClassification dialog(rules_, TreeView1, this);
+    dialog.setMode(caption, node);
+    if (dialogRunner_)
+        dialogRunner_(&dialog);
+    else
+        dialog.exec();
+    TreeView1->setFocus();
+}
+
+void Tfrmclassification::SpeedButton1Click() { openDialog(TfrmEditClassification::addSiblingCaption()); }
+
+void Tfrmclassification::SpeedButton2Click() { openDialog(TfrmEditClassification::addChildCaption()); }
+
+void Tfrmclassification::SpeedButton3Click()
+{
+    TNodeInfo node;
+    if (!rules_.selected(TreeView1, node)) return;
+    openDialog(TfrmEditClassification::editCaption(), node);
+}
+
+void Tfrmclassification::SpeedButton4Click() { rules_.remove(TreeView1); }
+
+void Tfrmclassification::SpeedButton5Click() { reject(); }
