@@ -12,6 +12,7 @@
 #include "TIniIo.h"
 
 #include <QDir>
+#include <QLockFile>
 
 namespace {
 const QString KP = QStringLiteral("KP");
@@ -28,6 +29,14 @@ QString Startup::firstRunText()
 
 QString Startup::connectFailedText() { return QStringLiteral("数据库连接失败!"); }
 
+QString Startup::folderInUseText(const QString &appDir, qint64 pid)
+{
+    const QString who = pid > 0 ? QStringLiteral("（进程号%1）").arg(pid) : QString();
+    return QStringLiteral("本系统已经在运行%1，并正在使用数据文件夹“%2”！\n"
+                          "同一个数据文件夹只能由一个程序使用，请先关闭正在运行的程序。")
+        .arg(who, QDir::toNativeSeparators(appDir));
+}
+
 Startup::Startup(Globals &g)
     : g_(g), db_(std::make_unique<Database>()), bast_(std::make_unique<TBast>()), ini_(std::make_unique<TIniIo>())
 {
@@ -37,6 +46,7 @@ Startup::Startup(Globals &g)
 
 Startup::~Startup()
 {
+    if (lock_) lock_->unlock();
     if (g_.db == db_.get()) g_.db = nullptr;
     if (g_.bast == bast_.get()) g_.bast = nullptr;
     if (g_.ini == ini_.get()) g_.ini = nullptr;
@@ -76,6 +86,24 @@ Startup::Created Startup::create(const QString &appDirIn)
     QString error;
     if (!DataFolder::prepare(appDir, &error)) {
         notify(error.isEmpty() ? QStringLiteral("数据文件夹无法使用：%1").arg(appDir) : error, MsgKind::Error);
+        return Created::Failed;
+    }
+
+    // One program per data folder: a second one would keep writing into a database the first
+    // may replace (restore, initialisation) under it.
+    lock_ = std::make_unique<QLockFile>(DataFolder::lockFilePath(appDir));
+    lock_->setStaleLockTime(0);   // the program runs for days: only a dead holder makes it stale
+    if (!lock_->tryLock(lockWaitMs_)) {
+        const QLockFile::LockError why = lock_->error();
+        qint64 pid = 0;
+        QString host, app;
+        lock_->getLockInfo(&pid, &host, &app);
+        lock_.reset();
+        notify(why == QLockFile::LockFailedError
+                   ? folderInUseText(appDir, pid)
+                   : QStringLiteral("无法在数据文件夹“%1”中建立锁文件，请检查该文件夹的写入权限！")
+                         .arg(QDir::toNativeSeparators(appDir)),
+               MsgKind::Error);
         return Created::Failed;
     }
 

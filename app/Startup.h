@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QLockFile;
 struct Globals;
 class TBast;
 class TIniIo;
@@ -41,8 +42,14 @@ public:
     void setPostgresDatabase(const QString &name) { pgDatabase_ = name; }
     QString postgresDatabase() const { return pgDatabase_; }
 
-    // The steps of creation, in order: data folder, set.ini, engine, connection, backup folder.
+    // The steps of creation, in order: data folder, the folder's lock, set.ini, engine,
+    // connection, backup folder. The lock file (DataFolder::lockFilePath) is held until this
+    // object goes: while another running program holds it, creation says so and fails. A lock
+    // left behind by a program that no longer runs is taken over.
     Created create(const QString &appDir);
+    // How long create() waits for the folder's lock (a restarted program waits for the ending
+    // one); 5 s unless set.
+    void setLockWait(int milliseconds) { lockWaitMs_ = milliseconds; }
 
     // The steps of showing, in order: schema upgrade, parameters, the built-in user's prefill,
     // reader status sweep, user list, reservation sweep, overdue flags. False after a database
@@ -58,6 +65,8 @@ public:
 
     static QString firstRunText();
     static QString connectFailedText();
+    // The refusal of a second program on the same data folder.
+    static QString folderInUseText(const QString &appDir, qint64 pid);
 
 private:
     void publish();
@@ -65,5 +74,7 @@ private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<TBast> bast_;
     std::unique_ptr<TIniIo> ini_;
+    std::unique_ptr<QLockFile> lock_;
+    int lockWaitMs_ = 5000;
     QString pgDatabase_ = QStringLiteral("dbdat");
 };

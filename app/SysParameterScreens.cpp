@@ -76,7 +76,9 @@ bool SysParameterScreens::open(Screen screen, TSysParameter *values, bool *creat
             QStringList marks;
             for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
             Transaction tx(db_);
-            // Another workstation may have made the row meanwhile: then that row is used.
+            // Two workstations opening a parameter screen at once take turns here; the second
+            // finds the row the first made and uses it.
+            db_.serialiseWriters(QStringLiteral("SysParameter"));
             if (!db_.exists(QStringLiteral("select 1 from SysParameter"))) {
                 db_.exec(QStringLiteral("insert into SysParameter (%1) values (%2)")
                              .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),

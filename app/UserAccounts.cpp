@@ -118,8 +118,8 @@ int UserAccounts::addUser(const QString &name, const QString &password, const QS
             setFocus(focus, Field::UserName);
             return 0;
         }
-        // The name test is repeated inside the insert, so two workstations adding the same name
-        // at once cannot both succeed.
+        // The name test is repeated inside the insert, with the other writers of the table held
+        // off until commit, so two workstations adding the same name at once cannot both succeed.
         const QStringList columns = permissionColumns();
         // Values selected rather than inserted carry no column type on PostgreSQL: the flags are
         // cast to boolean, the texts go to text columns as they are.
@@ -127,18 +127,23 @@ int UserAccounts::addUser(const QString &name, const QString &password, const QS
         for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("cast(? as boolean)");
         QVariantList binds{name, Password::hash(password)};
         binds << permissionValues(granted) << name;
-        Transaction tx(db_);
-        const int added = db_.exec(QStringLiteral("insert into 用户管理 (用户名,密码,%1) select %2 "
-                                                  "where not exists (select 1 from 用户管理 where 用户名=?)")
-                                       .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                                   binds);
-        if (added != 1) {
+        int id = 0;
+        {
+            Transaction tx(db_);
+            db_.serialiseWriters(QStringLiteral("用户管理"));
+            const int added = db_.exec(QStringLiteral("insert into 用户管理 (用户名,密码,%1) select %2 "
+                                                      "where not exists (select 1 from 用户管理 where 用户名=?)")
+                                           .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                                       binds);
+            if (added == 1) {
+                id = db_.scalar(QStringLiteral("select max(ID) from 用户管理 where 用户名=?"), {name}).toInt();
+                tx.commit();
+            }
+        }
+        if (id == 0) {
             warn(kNameTaken);
             setFocus(focus, Field::UserName);
-            return 0;
         }
-        const int id = db_.scalar(QStringLiteral("select max(ID) from 用户管理 where 用户名=?"), {name}).toInt();
-        tx.commit();
         return id;
     } catch (const DbError &) {
         error(saveFailedText());
@@ -165,12 +170,19 @@ bool UserAccounts::updateUser(int id, const QString &name, const QSet<QString> &
         QVariantList binds{name};
         binds << permissionValues(granted) << id << name << id;
         // The password column is not touched: it changes only through the password screen.
+        Transaction tx(db_);
+        db_.serialiseWriters(QStringLiteral("用户管理"));
         const int changed = db_.exec(QStringLiteral("update 用户管理 set 用户名=?,%1 where ID=? and not exists "
                                                     "(select 1 from 用户管理 u where u.用户名=? and u.ID<>?)")
                                          .arg(sets.join(QLatin1Char(','))),
                                      binds);
-        if (changed == 1) return true;
-        if (nameTaken(name, id)) {
+        if (changed == 1) {
+            tx.commit();
+            return true;
+        }
+        const bool taken = nameTaken(name, id);
+        tx.commit();
+        if (taken) {
             warn(kNameTaken);
             setFocus(focus, Field::UserName);
             return false;
@@ -200,14 +212,17 @@ bool UserAccounts::mayDelete(int id) const
 bool UserAccounts::deleteUser(int id) const
 {
     try {
-        // The count is part of the statement: two workstations deleting the last two users at
-        // once cannot leave the table empty.
+        // The count is part of the statement, and the other writers of the table wait until
+        // commit: two workstations deleting the last two users at once cannot leave it empty.
+        Transaction tx(db_);
+        db_.serialiseWriters(QStringLiteral("用户管理"));
         const int deleted = db_.exec(QStringLiteral("delete from 用户管理 where ID=? and "
                                                     "(select count(*) from 用户管理) > 1"),
                                      {id});
+        const bool last = deleted != 1 && db_.scalar(QStringLiteral("select count(*) from 用户管理")).toInt() <= 1;
+        tx.commit();
         if (deleted == 1) return true;
-        if (db_.scalar(QStringLiteral("select count(*) from 用户管理")).toInt() <= 1)
-            warn(QStringLiteral("不能删除最后一个用户！"));
+        if (last) warn(QStringLiteral("不能删除最后一个用户！"));
         return false;
     } catch (const DbError &e) {
         error(e.message());

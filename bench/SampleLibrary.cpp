@@ -392,7 +392,7 @@ std::unique_ptr<Database> openSampleLibrary(const SampleOptions &definition, QTe
             db->run(QStringLiteral("PRAGMA cache_size=-200000"));
             generate(*db, definition.copies, log);
             db->run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-            db->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            db->run(QStringLiteral("PRAGMA synchronous=FULL"));   // as Database::open leaves it
             return db;
         }
 

@@ -7,6 +7,9 @@ public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
     QDate today() const { return now().date(); }
+    // True when the clock reads this machine's real time (no clock was put in its place);
+    // then a date may as well come from the database server.
+    virtual bool followsSystemTime() const { return false; }
 
     // The clock used by the running program; defaults to the system clock.
     static Clock &current();
@@ -16,6 +19,7 @@ public:
 class SystemClock : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    bool followsSystemTime() const override { return true; }
 };
 
 // Follows whatever clock is current at each reading, so a screen made before a test (or the
@@ -23,6 +27,7 @@ public:
 class CurrentClock : public Clock {
 public:
     QDateTime now() const override { return Clock::current().now(); }
+    bool followsSystemTime() const override { return Clock::current().followsSystemTime(); }
 };
 
 class FixedClock : public Clock {

@@ -77,7 +77,9 @@ bool Database::open(const DbConfig &config)
             // A file that is not a database fails here rather than at the first screen.
             run(QStringLiteral("select count(*) from sqlite_master"));
             run(QStringLiteral("PRAGMA journal_mode=WAL"));
-            run(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            // Every commit reaches the disk before it is reported: a loan shown as lent stays
+            // lent after a power cut (NORMAL may lose the last commits of the log).
+            run(QStringLiteral("PRAGMA synchronous=FULL"));
         } catch (const DbError &e) {
             lastError_ = e.message();
             db.close();
@@ -225,6 +227,17 @@ QStringList Database::columns(const QString &table) const
 bool Database::hasColumn(const QString &table, const QString &column) const
 {
     return columns(table).contains(column.trimmed(), Qt::CaseInsensitive);
+}
+
+void Database::serialiseWriters(const QString &table) const
+{
+    // SQLite: BEGIN IMMEDIATE took the file's write lock already. PostgreSQL: this mode
+    // conflicts with itself and with every insert, update and delete of the table, and is
+    // released at commit or rollback; plain reads go on.
+    if (depth_ == 0)
+        throw DbError(QStringLiteral("lock outside a transaction"), table);
+    if (kind() == TDBObject::pPostgres)
+        run(QStringLiteral("lock table %1 in share row exclusive mode").arg(table.trimmed()));
 }
 
 Transaction::Transaction(const Database &db) : db_(db)

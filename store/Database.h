@@ -73,6 +73,11 @@ public:
     QStringList columns(const QString &table) const;
     bool hasColumn(const QString &table, const QString &column) const; // letter case ignored
 
+    // Inside a Transaction: other connections that want to write to table wait until this
+    // transaction ends, so a check made next (a count, a name that must be free) still holds
+    // at commit. Readers are not held up. Throws DbError, also when no transaction is open.
+    void serialiseWriters(const QString &table) const;
+
     // Transaction nesting: only the outermost Transaction talks to the database.
     int transactionDepth() const { return depth_; }
 

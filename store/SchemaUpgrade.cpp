@@ -83,6 +83,29 @@ void walkBooks(const Database &db, const QString &where, Visit visit, const Prog
     tx.commit();
 }
 
+// One name, one user: a unique index on 用户管理.用户名, created when it is missing and no name
+// is stored twice already (then the checks at save time still keep new names apart).
+int addUserNameIndex(const Database &db)
+{
+    const QString name = QStringLiteral("ux_用户管理_用户名");
+    const bool present = db.kind() == TDBObject::pPostgres
+        ? db.exists(QStringLiteral("select 1 from pg_indexes where schemaname=current_schema() and indexname=?"), {name})
+        : db.exists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"), {name});
+    if (present) return 0;
+    if (db.exists(QStringLiteral("select 用户名 from 用户管理 where 用户名 is not null "
+                                 "group by 用户名 having count(*)>1")))
+        return 0;
+    db.exec(QStringLiteral("create unique index %1 on 用户管理 (用户名)").arg(name));
+    return 1;
+}
+
+// SysParameter holds one row, the one of the lowest ID that the parameter screens write; rows
+// two workstations once added beside it are never read and go.
+void keepOneParameterRow(const Database &db)
+{
+    db.exec(QStringLiteral("delete from SysParameter where ID > (select min(ID) from SysParameter)"));
+}
+
 }
 
 int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
@@ -163,5 +186,8 @@ int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
     };
     for (const auto &ix : indexes)
         ddl += SchemaEditor::createIndexIfMissing(db, QString::fromUtf8(ix[0]), QString::fromUtf8(ix[1])) ? 1 : 0;
+
+    ddl += addUserNameIndex(db);
+    keepOneParameterRow(db);
     return ddl;
 }

@@ -82,7 +82,9 @@ void save(const QString &path, const IniText &ini)
     QSaveFile f(path);
     const QByteArray bytes = ini.lines.isEmpty() ? QByteArray()
                                                  : (ini.lines.join(ini.eol) + ini.eol).toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    // The file may hold the server password: only its owner reads it.
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || f.write(bytes) != bytes.size() || !f.commit())
         throw IniError(QStringLiteral("INI文件“%1”无法写入：%2").arg(QDir::toNativeSeparators(path), f.errorString()));
 }
 

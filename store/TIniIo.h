@@ -13,8 +13,9 @@ private:
 
 // Reads and writes the workstation's set.ini (sections KP, SYSPARAMETER, UPDATE). Booleans are
 // stored as 1/0; a missing key reads as false or as the text "NULL". Writes reach the file at
-// once. Every operation first checks that the file exists and otherwise throws IniError
-// "INI文件不存在,请先指定要访问的INI文件". The file is UTF-8; a file in GB18030 is read too.
+// once and leave it readable by its owner only (0600). Every operation first checks that the
+// file exists and otherwise throws IniError "INI文件不存在,请先指定要访问的INI文件". The file is
+// UTF-8; a file in GB18030 is read too.
 class TIniIo {
 public:
     QString IniFilePath() const { return path_; }

@@ -369,6 +369,13 @@ void BackupRestore::RestoreAccessFile()
     }
 
     db_.close();
+    // Another program (another instance, a database tool) that has the file open would go on
+    // writing into the replaced file and lose its work: nobody else may hold it.
+    if (QFileInfo::exists(dbPath) && sqliteFileInUse(dbPath)) {
+        reopen();
+        sink_.notify(databaseInUse(), Warn);
+        return;
+    }
     // Keep the replaced database beside it, its write-ahead log with it.
     if (QFileInfo::exists(dbPath)) {
         const QString stamp = Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -393,6 +400,35 @@ void BackupRestore::RestoreAccessFile()
     QFile::remove(dbPath + QStringLiteral("-shm"));
     sink_.notify(restoreDone(), Infor);
     desktop_.restartProgram();
+}
+
+bool BackupRestore::sqliteFileInUse(const QString &path)
+{
+    // A connection in exclusive locking mode gets its exclusive lock only while no other
+    // connection, of this process or another, has the file open (a connection in WAL mode
+    // keeps a shared lock for as long as it is open). Only "busy" and "locked" mean in use;
+    // another failure (a damaged file) is left to the restore that replaces it.
+    const QString name = QStringLiteral("quillory-in-use-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool inUse = false;
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        probe.setDatabaseName(path);
+        probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+        if (probe.open()) {
+            QSqlQuery q(probe);
+            for (const char *sql : {"PRAGMA locking_mode=EXCLUSIVE", "BEGIN EXCLUSIVE", "select count(*) from sqlite_master"}) {
+                if (q.exec(QString::fromLatin1(sql))) continue;
+                const QString code = q.lastError().nativeErrorCode();
+                inUse = code == QLatin1String("5") || code == QLatin1String("6");
+                break;
+            }
+            q.finish();
+            q.exec(QStringLiteral("ROLLBACK"));
+            probe.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return inUse;
 }
 
 bool BackupRestore::CompactAccessFile()

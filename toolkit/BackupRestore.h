@@ -24,6 +24,9 @@ class QWidget;
 //
 // Messages go to the sink, dialogs and the restart to the desktop. The backup folder is where
 // the dialogs start.
+//
+// A restore of either engine refuses, with nothing changed, while another program or
+// workstation has the database open.
 class BackupRestore {
 public:
     BackupRestore(Database &db, const DbConfig &config, MessageSink &sink, Desktop &desktop,
@@ -51,6 +54,8 @@ public:
     // The PostgreSQL client program of that name (pg_dump, pg_restore): the newest installed
     // version, else the one on PATH; empty when there is none.
     static QString postgresProgram(const QString &name);
+    // True when another connection, of this process or another one, has the SQLite file open.
+    static bool sqliteFileInUse(const QString &path);
 
     // Writes a backup of the database to file, through a temporary file beside it and one rename,
     // so an older backup of that name survives a failure. SQLite: VACUUM INTO; PostgreSQL:

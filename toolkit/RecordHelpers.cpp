@@ -127,6 +127,8 @@ bool MagazineReferenceExists(const Database &db, const QString &issn, const QStr
 
 QDate ServerDate(const Database &db, const Clock &clock)
 {
+    // A clock put in place of the real one (tests, a fixed working day) decides the date.
+    if (!clock.followsSystemTime()) return clock.today();
     try {
         const QDate d = SqlDate::toDate(db.scalar(QStringLiteral("select ") + db.dialect().currentDateExpr()));
         if (d.isValid()) return d;

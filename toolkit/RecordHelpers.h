@@ -51,8 +51,9 @@ bool IsFixedRentType(const Database &db, const QString &typeName);
 // empty, this 期刊名称.
 bool MagazineReferenceExists(const Database &db, const QString &issn, const QString &title);
 
-// Today as the database sees it (the server's date on PostgreSQL, the local date on SQLite);
-// the clock's date when the query fails.
+// Today as the database sees it (the server's date on PostgreSQL, the local date on SQLite)
+// while clock reads the real time; the clock's date when a clock was put in its place
+// (followsSystemTime() false) or the query fails.
 QDate ServerDate(const Database &db, const Clock &clock);
 
 // start moved by months calendar months (a day past the month's end falls back to its last

@@ -64,7 +64,9 @@ QString textField(const QSqlQuery &q, const char *name)
 TSysParameter LoadSysParameter(const Database &db)
 {
     TSysParameter p;
-    QSqlQuery q = db.run(QStringLiteral("select * from SysParameter"));
+    // The row the parameter screens write is the first by ID; should a second row exist, it
+    // is never the one read.
+    QSqlQuery q = db.run(QStringLiteral("select * from SysParameter order by ID limit 1"));
     if (!q.next()) {
         p.CardTitle = QStringLiteral("借书证");
         p.CardBackInfor = DefaultCardBackInfor();

@@ -23,5 +23,5 @@ struct TSysParameter {
 
 // The text printed on the back of a reader card when nothing else was set.
 QString DefaultCardBackInfor();
-// Reads the first SysParameter row; with no row, the defaults (nothing is written).
+// Reads the SysParameter row of the lowest ID; with no row, the defaults (nothing is written).
 TSysParameter LoadSysParameter(const Database &db);

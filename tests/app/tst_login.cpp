@@ -126,6 +126,8 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[KP]\nISFIRSTRUN=0\nDATAOBJECT=ACCESS\nPORT=SINGLE\n");
         ini.close();
+        QString error;
+        QVERIFY2(BaseDatabase::createSqliteFile(dir.filePath("database/db.dat"), &error), qPrintable(error));
 
         TfrmLogin login;
         QWidget *opened = nullptr;

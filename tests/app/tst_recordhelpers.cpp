@@ -177,14 +177,24 @@ void TestRecordHelpers::magazineReference()
 void TestRecordHelpers::serverDate()
 {
     TestDb t(currentEngine());
-    FixedClock clock(QDateTime(QDate(2001, 2, 3), QTime(4, 5)));
+    // With the real clock: the database's own date (a test crossing midnight may see either day).
+    SystemClock system;
     const QDate before = QDate::currentDate();
-    const QDate d = ServerDate(t.db(), clock);
-    // The database's own date (a test crossing midnight may see either day).
+    const QDate d = ServerDate(t.db(), system);
     QVERIFY2(d == before || d == QDate::currentDate(), qPrintable(d.toString(Qt::ISODate)));
+    // A clock put in its place decides, passed in or installed as the current clock.
+    FixedClock clock(QDateTime(QDate(2001, 2, 3), QTime(4, 5)));
+    QCOMPARE(ServerDate(t.db(), clock), QDate(2001, 2, 3));
+    CurrentClock current;
+    const QDate real = ServerDate(t.db(), current);
+    QVERIFY2(real == before || real == QDate::currentDate(), qPrintable(real.toString(Qt::ISODate)));
+    Clock::setCurrent(&clock);
+    const QDate installed = ServerDate(t.db(), current);
+    Clock::setCurrent(nullptr);
+    QCOMPARE(installed, QDate(2001, 2, 3));
     // A connection that cannot answer falls back to the clock.
     Database closed(QStringLiteral("never-opened"));
-    QCOMPARE(ServerDate(closed, clock), QDate(2001, 2, 3));
+    QCOMPARE(ServerDate(closed, system), QDate::currentDate());
 }
 
 // ---------------------------------------------------------------- plain helpers

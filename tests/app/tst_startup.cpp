@@ -1,6 +1,7 @@
 // Start-up: data folder, set.ini, connection, and the steps run before the login screen appears.
 #include "BaseDatabase.h"
 #include "Clock.h"
+#include "DataFolder.h"
 #include "Globals.h"
 #include "MessageSink.h"
 #include "Password.h"
@@ -9,6 +10,7 @@
 #include "TestDb.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -211,23 +213,30 @@ private slots:
         QCOMPARE(G().BackupPath, expected.replace("~", inst.appDir));
     }
 
-    // An unreachable server, a corrupt database file: "数据库连接失败!", nothing changed.
+    // An unreachable server, a corrupt or missing database file: "数据库连接失败!" with the
+    // reason, nothing changed. A missing file is never replaced by an empty library (whose exit
+    // backup would then overwrite the day's good backup).
     void connectionFailure_data()
     {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QByteArray>("dbBytes");
+        QTest::addColumn<QString>("reason");
         QTest::newRow("no server") << QByteArray("[KP]\nISFIRSTRUN=0\nDATAOBJECT=PGSQL\nSERVER=/nonexistent/socket/dir\nUID=postgres\nISNT=1\n")
-                                   << QByteArray();
+                                   << QByteArray() << QString();
         QTest::newRow("unknown kind") << QByteArray("[KP]\nISFIRSTRUN=0\nDATAOBJECT=MSSQL\nSERVER=/nonexistent/dir\n")
-                                      << QByteArray();
+                                      << QByteArray() << QString();
         QTest::newRow("corrupt db.dat") << QByteArray("[KP]\nISFIRSTRUN=0\nDATAOBJECT= ACCESS \n")
-                                        << QByteArray("this is not a database, only text\n").repeated(200);
+                                        << QByteArray("this is not a database, only text\n").repeated(200) << QString();
+        QTest::newRow("missing db.dat") << QByteArray("[KP]\nISFIRSTRUN=0\nPORT=SINGLE\nDATAOBJECT=ACCESS\n"
+                                                      "[SYSPARAMETER]\nBACKUPONEXIT=1\n")
+                                        << QByteArray() << QStringLiteral("数据库文件不存在");
     }
     void connectionFailure()
     {
         if (currentEngine() != TDBObject::pSQLite) QSKIP("does not depend on the engine");
         QFETCH(QByteArray, ini);
         QFETCH(QByteArray, dbBytes);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString appDir = dir.path() + '/';
         QVERIFY(QDir().mkpath(appDir + "database"));
@@ -239,13 +248,74 @@ private slots:
         QCOMPARE(sink.log.size(), 1);
         QCOMPARE(sink.log.first().kind, QStringLiteral("error"));
         QCOMPARE(sink.last().section('\n', 0, 0), Startup::connectFailedText());
+        QVERIFY2(sink.last().section('\n', 1).contains(reason), qPrintable(sink.last()));
         QVERIFY(!G().db->isOpen());
         QVERIFY(G().BackupPath.isEmpty());
         QCOMPARE(readFile(appDir + "database/set.ini"), ini);
         if (!dbBytes.isEmpty()) {
             QCOMPARE(readFile(appDir + "database/db.dat"), dbBytes);
             QVERIFY(!QFile::exists(appDir + "database/db.dat-wal"));
+        } else {
+            QVERIFY(!QFile::exists(appDir + "database/db.dat"));
         }
+    }
+
+    // One running program per data folder: a second start says so and ends; a lock left by a
+    // program that no longer runs is taken over.
+    void secondProgramOnSameFolder_data()
+    {
+        QTest::addColumn<bool>("otherProcess");
+        QTest::newRow("same process") << false;
+        QTest::newRow("another process") << true;
+    }
+    void secondProgramOnSameFolder()
+    {
+        if (currentEngine() != TDBObject::pSQLite) QSKIP("does not depend on the engine");
+        QFETCH(bool, otherProcess);
+        Installation inst(TDBObject::pSQLite);
+        Globals firstGlobals;
+        std::unique_ptr<Startup> first;
+        QProcess holder;
+        if (otherProcess) {
+            holder.start(QStringLiteral(QUILLORY_LOCKHOLDER), {inst.appDir});
+            QVERIFY(holder.waitForReadyRead(30000));
+            QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+        } else {
+            first = std::make_unique<Startup>(firstGlobals);
+            QCOMPARE(first->create(inst.appDir), Startup::Created::Ready);
+        }
+        const qint64 pid = otherProcess ? holder.processId() : QCoreApplication::applicationPid();
+
+        {
+            Startup second(G());
+            second.setLockWait(200);
+            QCOMPARE(second.create(inst.appDir), Startup::Created::Failed);
+            QCOMPARE(sink.texts(), QStringList{Startup::folderInUseText(inst.appDir, pid)});
+            QCOMPARE(sink.log.first().kind, QStringLiteral("error"));
+            QVERIFY(G().AppDir.isEmpty());
+            // (Within one process both share the program's one connection name.)
+            if (otherProcess) QVERIFY(!G().db->isOpen());
+        }
+        QVERIFY(sink.last().contains(QString::number(pid)));
+
+        // The first one ends: normally, or killed (its lock file stays behind, stale).
+        if (otherProcess) {
+            holder.kill();
+            QVERIFY(holder.waitForFinished());
+            QVERIFY(QFile::exists(DataFolder::lockFilePath(inst.appDir)));
+        } else {
+            first.reset();
+        }
+        sink.clear();
+        Startup third(G());
+        third.setLockWait(200);
+        QCOMPARE(third.create(inst.appDir), Startup::Created::Ready);
+        QVERIFY(sink.log.isEmpty());
+        // ... and holds the folder in turn.
+        QProcess late;
+        late.start(QStringLiteral(QUILLORY_LOCKHOLDER), {inst.appDir});
+        QVERIFY(late.waitForFinished(30000));
+        QCOMPARE(late.readAllStandardOutput().trimmed(), QByteArray("busy"));
     }
 
     void unreadableIniEndsWithItsMessage()

@@ -128,8 +128,10 @@ void TestSweeps::reservationSweep()
     SchemaEditor::createTableIfMissing(db, "期刊资料",
         "ID*int identity(1,1)|状态*nvarchar(50) NULL|期刊编号*nvarchar(50) NULL|期刊名称*nvarchar(225) NULL");
 
-    SystemClock clock;
-    const QDate today = RecordHelpers::ServerDate(db, clock);
+    // A working day far from the real one: the sweep must count from the clock it is given.
+    FixedClock clock(QDateTime(QDate(2019, 3, 1), QTime(8, 0)));
+    const QDate today = clock.today();
+    QCOMPARE(RecordHelpers::ServerDate(db, clock), today);
     auto day = [&](int back, const char *time) { return SqlDate::date(today.addDays(-back)) + time; };
 
     struct Case {

@@ -15,6 +15,7 @@ private slots:
     void noRowGivesDefaults();
     void storedRowIsCopied();
     void rowWithNullsReadsFalseAndZero();
+    void rowOfLowestIdIsRead();
     void missingTableIsAnError();
 };
 
@@ -102,6 +103,20 @@ void TestSysParameter::rowWithNullsReadsFalseAndZero()
     QCOMPARE(p.AutoBookOutTimeWarn, false);
     QCOMPARE(p.CardTitle, QStringLiteral("借书证"));
     QCOMPARE(p.CardBackInfor, QString());
+}
+
+void TestSysParameter::rowOfLowestIdIsRead()
+{
+    // The screens write the row of the lowest ID; a second row (stored first here, and the
+    // first row changed afterwards) is never the one read.
+    TestDb t(currentEngine());
+    makeTable(t.db());
+    t.db().exec("insert into SysParameter (ID,PageSize,CardTitle) values (?,?,?)", {2, 20, QStringLiteral("第二行")});
+    t.db().exec("insert into SysParameter (ID,PageSize,CardTitle) values (?,?,?)", {1, 10, QStringLiteral("第一行")});
+    t.db().exec("update SysParameter set PageSize=? where ID=?", {30, 1});
+    const TSysParameter p = LoadSysParameter(t.db());
+    QCOMPARE(p.PageSize, 30);
+    QCOMPARE(p.CardTitle, QStringLiteral("第一行"));
 }
 
 void TestSysParameter::missingTableIsAnError()

@@ -5,11 +5,14 @@
 #include "SysParameterScreens.h"
 #include "TIniIo.h"
 #include "CurrentDb.h"
+#include "SecondWorkstation.h"
 #include "TestDb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
+#include <optional>
 
 Q_DECLARE_METATYPE(SysParameterScreens::Screen)
 
@@ -70,6 +73,7 @@ private slots:
     void firstScreenCreatesRowWithItsOwnColumns();
     void cardScreenFirstLeavesNumberingOffAndPagingAt100();
     void existingRowIsUsed();
+    void twoFirstOpeningsMakeOneRow();
     void parameterSaveWritesItsColumnsAndReloads();
     void backupPathRules_data();
     void backupPathRules();
@@ -159,6 +163,48 @@ void tst_sysparameterscreens::existingRowIsUsed()
     QCOMPARE(shown.B_Length, 8);
     QCOMPARE(shown.PageSize, 30);
     QCOMPARE(shown.CardTitle, QStringLiteral("读者证"));
+}
+
+// Two workstations open a parameter screen for the first time at the same moment: the first
+// one's row is still in its transaction when the second one looks for it. The second waits,
+// then uses that row, so both save into the one row the program reads.
+void tst_sysparameterscreens::twoFirstOpeningsMakeOneRow()
+{
+    Fixture f;
+    SysParameterScreens first(f.db());
+    bool created = false;
+    struct Opened {
+        bool ok = false;
+        bool created = true;
+        int rowId = 0;
+    };
+    {
+        std::optional<Transaction> tx(std::in_place, f.db());
+        QVERIFY(first.open(SysParameterScreens::Screen::Parameters, nullptr, &created));
+        QVERIFY(created);
+        auto second = atSecondWorkstation(f.current.test(), [](Database &db) {
+            SysParameterScreens s(db);
+            Opened o;
+            o.ok = s.open(SysParameterScreens::Screen::Numbering, nullptr, &o.created);
+            o.rowId = s.rowId();
+            return o;
+        });
+        auto endFirst = qScopeGuard([&] { tx.reset(); });   // a failed check must not leave the second waiting
+        QVERIFY2(second->stillWaiting(), "the second opening did not wait for the first one's row");
+        tx->commit();
+        const Opened o = second->get();
+        QVERIFY(o.ok);
+        QVERIFY(!o.created);
+        QCOMPARE(o.rowId, first.rowId());
+    }
+    QCOMPARE(f.rows(), 1);
+    QVERIFY(f.sink.log.isEmpty());
+
+    // A save goes into the row the program reads.
+    TSysParameter v = parameterValues();
+    v.B_Length = 9;
+    QVERIFY(first.saveNumbering(v, G()));
+    QCOMPARE(LoadSysParameter(f.db()).B_Length, 9);
 }
 
 void tst_sysparameterscreens::parameterSaveWritesItsColumnsAndReloads()

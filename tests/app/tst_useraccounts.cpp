@@ -5,11 +5,14 @@
 #include "Permissions.h"
 #include "TIniIo.h"
 #include "CurrentDb.h"
+#include "SecondWorkstation.h"
 #include "TestDb.h"
 #include "UserAccounts.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -55,6 +58,8 @@ private slots:
     void addRefusals();
     void renameKeepsPasswordAndRefusesTakenName();
     void lastUserCannotBeDeleted();
+    void twoWorkstationsAtOnce_data();
+    void twoWorkstationsAtOnce();
     void passwordChangeMessages_data();
     void passwordChangeMessages();
     void passwordChangedTwiceInOneRun();
@@ -197,6 +202,61 @@ void tst_useraccounts::lastUserCannotBeDeleted()
     f.sink.clear();
     QVERIFY(!accounts.mayDelete(0));
     QCOMPARE(f.sink.last(), QStringLiteral("当前数据为空，没有可以删除的对象！"));
+}
+
+void tst_useraccounts::twoWorkstationsAtOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("each deletes one of the last two users") << "delete" << QStringLiteral("不能删除最后一个用户！");
+    QTest::newRow("both add the same name") << "add" << kTaken;
+    QTest::newRow("both rename a user to the same name") << "rename" << kTaken;
+}
+
+// Two workstations save at the same moment: the first one's save is still in its transaction
+// when the second one's starts. The second waits for it, then sees what it did and refuses.
+void tst_useraccounts::twoWorkstationsAtOnce()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, refusal);
+    Fixture f;
+    UserAccounts here(f.db());
+    QVERIFY(here.addUser(QStringLiteral("李四"), QStringLiteral("a"), QStringLiteral("a"), {}) > 0);
+    if (action == "rename") QVERIFY(here.addUser(QStringLiteral("赵六"), QStringLiteral("b"), QStringLiteral("b"), {}) > 0);
+    const int superId = f.idOf(QStringLiteral("超级用户"));
+    const int liId = f.idOf(QStringLiteral("李四"));
+    const int zhaoId = f.idOf(QStringLiteral("赵六"));
+    const int users = f.userCount();
+    const QString name = QStringLiteral("王五");
+    // What each workstation does; true when its save went through.
+    auto act = [&](const Database &db, bool first) {
+        UserAccounts accounts(db);
+        if (action == "delete") return accounts.deleteUser(first ? superId : liId);
+        if (action == "add") return accounts.addUser(name, QStringLiteral("pw"), QStringLiteral("pw"), {}) > 0;
+        return accounts.updateUser(first ? liId : zhaoId, name, {});
+    };
+    f.sink.clear();
+
+    std::optional<Transaction> firstTx(std::in_place, f.db());
+    QVERIFY(act(f.db(), true));
+    auto second = atSecondWorkstation(f.current.test(), [&](Database &db) { return act(db, false); });
+    auto endFirst = qScopeGuard([&] { firstTx.reset(); });   // a failed check must not leave the second waiting
+    QVERIFY2(second->stillWaiting(), "the second workstation did not wait for the first one's save");
+    firstTx->commit();
+    QVERIFY(!second->get());
+    QCOMPARE(f.sink.texts(), QStringList{refusal});
+
+    if (action == "delete") {
+        QCOMPARE(f.userCount(), 1);
+        QCOMPARE(f.idOf(QStringLiteral("李四")), liId);
+    } else {
+        QCOMPARE(f.db().scalar(QStringLiteral("select count(*) from 用户管理 where 用户名=?"), {name}).toInt(), 1);
+        QCOMPARE(f.userCount(), action == "add" ? users + 1 : users);
+        if (action == "rename") {
+            QCOMPARE(f.idOf(name), liId);
+            QCOMPARE(f.idOf(QStringLiteral("赵六")), zhaoId);
+        }
+    }
 }
 
 void tst_useraccounts::passwordChangeMessages_data()

@@ -1,10 +1,13 @@
 #include "Database.h"
 #include "Money.h"
 #include "SchemaEditor.h"
+#include "SecondWorkstation.h"
 #include "SqlDate.h"
 #include "TestDb.h"
 
+#include <QScopeGuard>
 #include <QTest>
+#include <optional>
 
 // The connection, the dialect and transactions behave the same on both engines.
 class TestDatabase : public QObject {
@@ -21,6 +24,8 @@ private slots:
     void literalHelperDoublesQuotes();
     void failedStatementThrowsWithText();
     void secondWriterWaitsForFirst();
+    void serialisedWritersTakeTurns();
+    void commitsReachTheDisk();
 };
 
 static void makeTable(Database &db)
@@ -130,22 +135,68 @@ void TestDatabase::failedStatementThrowsWithText()
 
 void TestDatabase::secondWriterWaitsForFirst()
 {
-    // A conditional update inside a transaction lets only one of two desks win.
+    // Two desks lend the same copy at the same moment: the second desk's transaction waits for
+    // the first one's, then its conditional update finds the copy lent and changes nothing.
     TestDb t(currentEngine());
     makeTable(t.db());
     t.db().exec("insert into 图书资料 (图书编号,图书名称) values ('1','在馆')");
-    auto other = t.openAnother("desk2");
-    int first = 0;
-    {
-        Transaction tx(t.db());
-        first = t.db().exec("update 图书资料 set 图书名称='借出' where 图书编号='1' and 图书名称<>'借出'");
+    const QString lend = "update 图书资料 set 图书名称='借出' where 图书编号='1' and 图书名称<>'借出'";
+
+    std::optional<Transaction> tx(std::in_place, t.db());
+    QCOMPARE(t.db().exec(lend), 1);
+    auto second = atSecondWorkstation(t, [&lend](Database &db) {
+        Transaction tx2(db);
+        const int changed = db.exec(lend);
+        tx2.commit();
+        return changed;
+    });
+    auto endFirst = qScopeGuard([&] { tx.reset(); });   // a failed check must not leave the second waiting
+    QVERIFY2(second->stillWaiting(), "the second writer did not wait for the open transaction");
+    tx->commit();
+    QCOMPARE(second->get(), 0);
+    QCOMPARE(t.db().scalar("select 图书名称 from 图书资料 where 图书编号='1'").toString(), QString("借出"));
+}
+
+void TestDatabase::serialisedWritersTakeTurns()
+{
+    // A check by count holds at commit when the writers of the table take turns: of two
+    // connections each adding a row "while there is none", only one adds it.
+    TestDb t(currentEngine());
+    makeTable(t.db());
+    auto addIfNone = [](const Database &db, const QString &number) {
+        Transaction tx(db);
+        db.serialiseWriters("图书资料");
+        const int added = db.exec("insert into 图书资料 (图书编号) select ? where not exists (select 1 from 图书资料)",
+                                  {number});
         tx.commit();
+        return added;
+    };
+    {
+        std::optional<Transaction> tx(std::in_place, t.db());
+        t.db().serialiseWriters("图书资料");
+        QCOMPARE(t.db().exec("insert into 图书资料 (图书编号) select ? where not exists (select 1 from 图书资料)",
+                             {"A"}),
+                 1);
+        auto second = atSecondWorkstation(t, [&](Database &db) { return addIfNone(db, "B"); });
+        auto endFirst = qScopeGuard([&] { tx.reset(); });
+        QVERIFY2(second->stillWaiting(), "the second writer did not wait");
+        // Readers are not held up meanwhile.
+        auto reader = atSecondWorkstation(t, [](Database &db) { return db.scalar("select count(*) from 图书资料").toInt(); });
+        QCOMPARE(reader->get(), 0);
+        tx->commit();
+        QCOMPARE(second->get(), 0);
     }
-    Transaction tx2(*other);
-    const int second = other->exec("update 图书资料 set 图书名称='借出' where 图书编号='1' and 图书名称<>'借出'");
-    tx2.commit();
-    QCOMPARE(first, 1);
-    QCOMPARE(second, 0);
+    QCOMPARE(t.db().scalar("select count(*) from 图书资料").toInt(), 1);
+    QVERIFY_THROWS_EXCEPTION(DbError, t.db().serialiseWriters("图书资料"));   // only inside a transaction
+}
+
+void TestDatabase::commitsReachTheDisk()
+{
+    if (currentEngine() != TDBObject::pSQLite) QSKIP("the server's own setting on PostgreSQL");
+    TestDb t(currentEngine());
+    // FULL (2): the write-ahead log is synced at every commit, so a commit survives a power cut.
+    QCOMPARE(t.db().scalar("PRAGMA synchronous").toInt(), 2);
+    QCOMPARE(t.db().scalar("PRAGMA journal_mode").toString(), QString("wal"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -1,11 +1,13 @@
 #include "DataFolder.h"
 #include "Database.h"
+#include "TIniIo.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <unistd.h>
+#include <sys/stat.h>
 
 // What the program lays into its data folder before anything else.
 class TestDataFolder : public QObject {
@@ -14,8 +16,24 @@ private slots:
     void appDirFromEnvironment();
     void preparesEmptyFolder();
     void keepsExistingFiles();
+    void installedFolderGetsNoNewDatabase();
+    void ownerOnly_data();
+    void ownerOnly();
     void unwritableFolderFails();
+    void readOnlyFolderFails();
 };
+
+static QFile::Permissions mode(const QString &path)
+{
+    return QFileInfo(path).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                            | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                            | QFile::ExeOther);
+}
+
+static const QFile::Permissions kFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+static const QFile::Permissions kFile = QFile::ReadOwner | QFile::WriteOwner;
+static const QFile::Permissions kOpenFolder = kFolder | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+static const QFile::Permissions kOpenFile = kFile | QFile::ReadGroup | QFile::ReadOther;
 
 static QByteArray readAll(const QString &path)
 {
@@ -66,6 +84,58 @@ void TestDataFolder::keepsExistingFiles()
     QCOMPARE(readAll(dbFile), QByteArray("own content\n"));
 }
 
+void TestDataFolder::installedFolderGetsNoNewDatabase()
+{
+    // A configured installation whose database file went missing: no empty library takes its
+    // place (the connection then fails and says why).
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("database"));
+    const QString ini = dir.filePath("database/set.ini");
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[KP]\nISFIRSTRUN=0\nDATAOBJECT=ACCESS\n");
+    f.close();
+    QString error;
+    QVERIFY2(DataFolder::prepare(dir.path(), &error), qPrintable(error));
+    QVERIFY(!QFile::exists(dir.filePath("database/db.dat")));
+    QCOMPARE(readAll(ini), QByteArray("[KP]\nISFIRSTRUN=0\nDATAOBJECT=ACCESS\n"));
+}
+
+void TestDataFolder::ownerOnly_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("new folder") << false;
+    QTest::newRow("folder of an older version, open to all") << true;
+}
+
+void TestDataFolder::ownerOnly()
+{
+    // set.ini may hold the server password; the database and the backups hold every reader.
+    QFETCH(bool, existing);
+    const mode_t before = ::umask(022);
+    QTemporaryDir dir;
+    const QString root = dir.filePath("数据");
+    if (existing) {
+        QString error;
+        QVERIFY2(DataFolder::prepare(root, &error), qPrintable(error));
+        for (const char *folder : {"", "/database", "/backup"}) QFile::setPermissions(root + folder, kOpenFolder);
+        for (const char *file : {"/database/set.ini", "/database/db.dat"}) QFile::setPermissions(root + file, kOpenFile);
+        QCOMPARE(mode(root + "/database/set.ini"), kOpenFile);
+    }
+    QString error;
+    QVERIFY2(DataFolder::prepare(root, &error), qPrintable(error));
+    ::umask(before);
+    for (const char *folder : {"", "/database", "/backup"}) QCOMPARE(mode(root + folder), kFolder);
+    for (const char *file : {"/database/set.ini", "/database/db.dat"}) QCOMPARE(mode(root + file), kFile);
+
+    // Every later write of set.ini keeps it so, also after it was opened to others meanwhile.
+    QFile::setPermissions(root + "/database/set.ini", kOpenFile);
+    TIniIo io;
+    io.setIniFilePath(root + "/database/set.ini");
+    io.WriteStringKey("KP", "PWD", "secret");
+    QCOMPARE(mode(root + "/database/set.ini"), kFile);
+}
+
 void TestDataFolder::unwritableFolderFails()
 {
     // A folder beneath a plain file cannot be made, whoever runs the test.
@@ -77,13 +147,17 @@ void TestDataFolder::unwritableFolderFails()
     QString error;
     QVERIFY(!DataFolder::prepare(file + "/quillory", &error));
     QVERIFY2(error.contains(file + "/quillory"), qPrintable(error));
+}
 
-    if (geteuid() == 0) return;   // root writes anywhere
+void TestDataFolder::readOnlyFolderFails()
+{
+    if (ranAsUnprivilegedUser()) return;   // root writes anywhere
     QTemporaryDir ro;
     QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QString error;
     QVERIFY(!DataFolder::prepare(ro.path(), &error));
     QVERIFY2(error.contains(ro.path()), qPrintable(error));
-    QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(ro.path(), kFolder);
 }
 
 QTEST_GUILESS_MAIN(TestDataFolder)

@@ -19,6 +19,8 @@ private slots:
     void backFillsIsbnAndIssn();
     void existingLowerCaseColumnKept();
     void normalisationRunsOncePerIni();
+    void userNamesBecomeUnique();
+    void oneParameterRowKept();
 };
 
 namespace {
@@ -150,6 +152,46 @@ void TestSchemaUpgrade::normalisationRunsOncePerIni()
     QCOMPARE(calls.first(), qMakePair(0, 2));
     QCOMPARE(calls.last(), qMakePair(2, 2));
     QVERIFY(f.ini.ReadBoolKey("UPDATE", "ISBN"));
+}
+
+void TestSchemaUpgrade::userNamesBecomeUnique()
+{
+    // Names stored twice already: the upgrade goes on without the index...
+    Fixture f;
+    Database &db = f.db();
+    db.exec("insert into 用户管理 (用户名,密码) values (?,?)", {QStringLiteral("甲"), "1"});
+    db.exec("insert into 用户管理 (用户名,密码) values (?,?)", {QStringLiteral("甲"), "2"});
+    db.exec("insert into 用户管理 (密码) values (?)", {"3"});
+    db.exec("insert into 用户管理 (密码) values (?)", {"4"});   // names left empty do not count
+    UpgradeSchema(db, f.ini);
+    db.exec("insert into 用户管理 (用户名,密码) values (?,?)", {QStringLiteral("甲"), "5"});
+
+    // ... and makes it at the first start after they were told apart; from then on a second
+    // user of a name cannot be stored, whoever writes it.
+    db.exec("delete from 用户管理 where 用户名=? and 密码<>?", {QStringLiteral("甲"), "1"});
+    QCOMPARE(UpgradeSchema(db, f.ini), 1);
+    QVERIFY_THROWS_EXCEPTION(DbError, db.exec("insert into 用户管理 (用户名,密码) values (?,?)", {QStringLiteral("甲"), "6"}));
+    QVERIFY_THROWS_EXCEPTION(DbError, db.exec("update 用户管理 set 用户名=? where 密码=?", {QStringLiteral("超级用户"), "1"}));
+    db.exec("insert into 用户管理 (用户名,密码) values (?,?)", {QStringLiteral("乙"), "7"});
+    QCOMPARE(UpgradeSchema(db, f.ini), 0);
+}
+
+void TestSchemaUpgrade::oneParameterRowKept()
+{
+    // Rows two workstations once added beside the first go; the first, which the parameter
+    // screens write, stays as it is.
+    Fixture f;
+    Database &db = f.db();
+    db.exec("insert into SysParameter (PageSize) values (?)", {30});
+    db.exec("insert into SysParameter (PageSize) values (?)", {40});
+    db.exec("insert into SysParameter (PageSize) values (?)", {50});
+    const int first = db.scalar("select min(ID) from SysParameter").toInt();
+    UpgradeSchema(db, f.ini);
+    QCOMPARE(db.scalar("select count(*) from SysParameter").toInt(), 1);
+    QCOMPARE(db.scalar("select ID from SysParameter").toInt(), first);
+    QCOMPARE(db.scalar("select PageSize from SysParameter").toInt(), 30);
+    UpgradeSchema(db, f.ini);
+    QCOMPARE(db.scalar("select count(*) from SysParameter").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSchemaUpgrade)

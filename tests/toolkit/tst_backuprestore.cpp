@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,7 @@ private slots:
     void backupThenRestoreGivesOldData();
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
+    void restoreRefusedWhileOthersConnected_data();
     void restoreRefusedWhileOthersConnected();
     void backupIntoMissingFolder();
     void backupNameRules_data();
@@ -166,22 +168,57 @@ void TestBackupRestore::restoreRefusesForeignFiles()
         QVERIFY(QDir(f.t.folder()).entryList({".db.dat.restore*", "*.bak"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
+void TestBackupRestore::restoreRefusedWhileOthersConnected_data()
+{
+    QTest::addColumn<bool>("otherProcess");
+    QTest::newRow("another connection") << false;   // a second workstation, or a second window of ours
+    QTest::newRow("another program") << true;       // the engine's own client with the database open
+}
+
+// Whoever else has the database open would go on working in the replaced one and lose it.
 void TestBackupRestore::restoreRefusedWhileOthersConnected()
 {
-    if (currentEngine() != TDBObject::pPostgres) QSKIP("several workstations share PostgreSQL only");
+    QFETCH(bool, otherProcess);
     Fixture f;
+    const TDBObject kind = f.t.db().kind();
     QVERIFY(f.backup("共享"));
     f.t.db().exec("insert into 用户管理 (用户名, 密码) values (?, ?)", {"乙", "二"});
     const QStringList changed = f.users();
     {
-        auto other = f.t.openAnother("workstation-2");
-        f.desktop.nextFile = f.backupFile("共享.SQLBAK");
+        std::unique_ptr<Database> other;
+        QProcess client;
+        if (otherProcess) {
+            const DbConfig c = f.t.config();
+            if (kind == TDBObject::pSQLite) {
+                client.start("sqlite3", {c.sqlitePath});
+            } else {
+                client.start(BackupRestore::postgresProgram("psql"),
+                             {"-X", "-q", "-A", "-t", "-h", c.host(), "-p", QString::number(c.port()), "-U", c.user, "-d",
+                              c.database});
+            }
+            QVERIFY2(client.waitForStarted(), qPrintable(client.errorString()));
+            client.write("select count(*) from 用户管理;\n");
+            QVERIFY(client.waitForReadyRead(30000));
+            QCOMPARE(client.readAllStandardOutput().trimmed(), QByteArray("2"));
+        } else {
+            other = f.t.openAnother("workstation-2");
+        }
+        f.desktop.nextFile = f.backupFile("共享." + ext(kind));
         f.messages.clear();
         f.service().restore();
         QCOMPARE(f.messages.last(), QString("数据正在使用，请先把各个客户端的应用程序先关闭了才能进行数据还原！"));
+        QCOMPARE(f.messages.log.last().kind, QString("warn"));
         QCOMPARE(f.desktop.restarts, 0);
+        QVERIFY(f.t.db().isOpen());
         QCOMPARE(f.users(), changed);
+        if (kind == TDBObject::pSQLite)
+            QVERIFY(QDir(f.t.folder()).entryList({".db.dat.restore*", "*.bak"}, QDir::Files | QDir::Hidden).isEmpty());
+        if (otherProcess) {
+            client.closeWriteChannel();
+            QVERIFY(client.waitForFinished(30000));
+        }
     }
+    // Once the other one has gone, the restore goes through.
     f.messages.clear();
     f.service().restore();
     QCOMPARE(f.messages.last(), QString("数据还原完成,软件将重新启动！"));
