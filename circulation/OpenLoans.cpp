@@ -38,7 +38,7 @@ QList<OpenLoan> ofReader(const Database &db, const CirculationKind &kind, const 
         l.readerName = q.value(2).toString().trimmed();
         l.readerSex = q.value(3).toString().trimmed();
         l.readerType = q.value(4).toString();
-        l.copyNumber = q.value(5).toString();
+        l.copyNumber = q.value(5).toString().trimmed();
         l.title = q.value(6).toString().trimmed();
         l.isbn = q.value(7).toString().trimmed();
         l.issue = q.value(8).toString().trimmed();

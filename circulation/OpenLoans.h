@@ -14,7 +14,7 @@ class Database;
 struct OpenLoan {
     qint64 id = 0;
     QString readerNumber, readerName, readerSex, readerType;
-    QString copyNumber, title, isbn, issue, className;   // issue: 刊次 of periodicals, else empty
+    QString copyNumber, title, isbn, issue, className;   // trimmed; issue: 刊次 of periodicals, else empty
     QDate lentOn, dueOn;
 
     bool typeFound = false;
