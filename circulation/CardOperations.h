@@ -24,7 +24,8 @@ struct CardHolder {
 // The rules of the card desks: reporting a card lost, lifting the loss, and cancelling a card
 // for good. Every message goes through the sink; each command is one transaction whose status
 // change is made only from the states the desk allows (so two desks cannot both succeed), and
-// whose log row is written in the same transaction.
+// whose log row is written in the same transaction. A refusal found inside the transaction is
+// shown after it was rolled back.
 class CardOperations {
 public:
     enum class Desk { Loss, Cancellation };
@@ -72,7 +73,8 @@ public:
 
     // 确定 of the cancellation desk: after the question, changes any state but 注销 to 注销 and logs
     // the cancellation with the refund paid back and the remark (trimmed), dated date (today when
-    // invalid).
+    // invalid). Refused (warned, naming the copies) while the reader has books or periodicals on
+    // loan; tested before the question and again inside the status change.
     Result cancelCard(const CardHolder &reader, Money refund, const QString &remark, const QDate &date) const;
 
     // 挂失 | 解除挂失 (the word logged in 操作方式 and used in the messages).
@@ -81,8 +83,12 @@ public:
 private:
     Load findReader(const QString &text, Lookup by) const;
     void warn(const QString &text) const;
-    // The message for a card whose status could not be changed at commit.
-    void explainRefusal(const QString &number, Operation attempted) const;
+    // The message for a card whose status could not be changed at commit (read inside the
+    // transaction, shown after it).
+    QString refusalText(const QString &number, Operation attempted) const;
+    // The copies the reader still has on loan, named, as the reason his card cannot be
+    // cancelled; empty when he has none.
+    QString unreturnedText(const QString &number) const;
 
     const Database &db_;
     Desk desk_;

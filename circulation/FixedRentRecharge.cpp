@@ -66,7 +66,10 @@ FixedRentRecharge::Load FixedRentRecharge::loadReader(const QString &input, bool
         return {};
     }
     try {
-        return findReader(number);
+        QString refusal;
+        const Load load = findReader(number, &refusal);
+        if (!refusal.isEmpty()) warn(refusal);
+        return load;
     } catch (const DbError &e) {
         sink_.notify(e.message(), MsgKind::Error);
         Load failed;
@@ -75,8 +78,9 @@ FixedRentRecharge::Load FixedRentRecharge::loadReader(const QString &input, bool
     }
 }
 
-FixedRentRecharge::Load FixedRentRecharge::findReader(const QString &number) const
+FixedRentRecharge::Load FixedRentRecharge::findReader(const QString &number, QString *refusal) const
 {
+    const auto refuse = [refusal](const QString &text) { *refusal = text; };
     Load load;
     QSqlQuery q = db_.run(QStringLiteral(
         "select 状态,编号,姓名,性别,类型,有效期限,照片,读者类型.包租 as 包租,包租金,包租量 "
@@ -84,24 +88,24 @@ FixedRentRecharge::Load FixedRentRecharge::findReader(const QString &number) con
         {number});
     if (!q.next()) {
         load.outcome = Outcome::NotFound;
-        warn(QStringLiteral("未检索到拥有此编号的读者信息，请检查读者编号输入是否正确！"));
+        refuse(QStringLiteral("未检索到拥有此编号的读者信息，请检查读者编号输入是否正确！"));
         return load;
     }
     if (!flagValue(q.value(7))) {
         load.outcome = Outcome::NotFixedRent;
-        warn(QStringLiteral("当前编号为[") + number + QStringLiteral("]的读者不属于包租模式类型，无法充值！"));
+        refuse(QStringLiteral("当前编号为[") + number + QStringLiteral("]的读者不属于包租模式类型，无法充值！"));
         return load;
     }
     const QString state = trimmedText(q.value(0));
     if (state == kNormal) {
         load.outcome = Outcome::NoNeed;
-        warn(cardStateText(number, state, QStringLiteral("无需充值！")));
+        refuse(cardStateText(number, state, QStringLiteral("无需充值！")));
         return load;
     }
     // Paying for a package must not bring a lost or cancelled card back to life.
     if (state == kLost || state == kCancelled) {
         load.outcome = Outcome::Blocked;
-        warn(cardStateText(number, state, QStringLiteral("不能充值！")));
+        refuse(cardStateText(number, state, QStringLiteral("不能充值！")));
         return load;
     }
 
@@ -147,6 +151,8 @@ FixedRentRecharge::Result FixedRentRecharge::recharge(const RechargeOrder &order
         return refuse(QStringLiteral("失效日期不能早于生效日期！"), Field::LoseDate);
 
     const QString T = db_.dialect().trueValue();
+    bool refused = false;
+    QString refusal;
     try {
         Transaction tx(db_);
         // The reader first, and only while he is still a fixed-rent reader waiting for a package:
@@ -160,22 +166,27 @@ FixedRentRecharge::Result FixedRentRecharge::recharge(const RechargeOrder &order
             {SqlDate::bindDate(order.loseDate), r.fixedNum, r.fixedNum, kNormal, r.number, kNormal, kLost,
              kCancelled});
         if (changed < 1) {
-            // Say why, as loading him now would.
-            const Load now = findReader(r.number);
+            // Say why, as loading him now would; said once the transaction is over.
+            refused = true;
+            const Load now = findReader(r.number, &refusal);
             if (now.outcome == Outcome::Loaded)
-                warn(QStringLiteral("当前读者的信息已被修改，请重新调出读者信息！"));
-            return Result::Refused;
+                refusal = QStringLiteral("当前读者的信息已被修改，请重新调出读者信息！");
+        } else {
+            db_.exec(QStringLiteral("insert into 包租充值 (状态,读者编号,姓名,性别,读者类型,充值日期,充值金额,包租量,可用量,"
+                                    "已用量,生效日期,失效日期,备注,操作员) values (?,?,?,?,?,?,?,?,?,0,?,?,?,?)"),
+                     {QStringLiteral("有效"), r.number, r.name, r.sex, r.type, SqlDate::bindDate(clock_.today()),
+                      amount.toDb(), r.fixedNum, r.fixedNum, SqlDate::bindDate(order.activeDate),
+                      SqlDate::bindDate(order.loseDate), order.memo, operator_});
+            tx.commit();
         }
-        db_.exec(QStringLiteral("insert into 包租充值 (状态,读者编号,姓名,性别,读者类型,充值日期,充值金额,包租量,可用量,"
-                                "已用量,生效日期,失效日期,备注,操作员) values (?,?,?,?,?,?,?,?,?,0,?,?,?,?)"),
-                 {QStringLiteral("有效"), r.number, r.name, r.sex, r.type, SqlDate::bindDate(clock_.today()),
-                  amount.toDb(), r.fixedNum, r.fixedNum, SqlDate::bindDate(order.activeDate),
-                  SqlDate::bindDate(order.loseDate), order.memo, operator_});
-        tx.commit();
     } catch (const DbError &e) {
         qWarning("recharge failed: %s", qPrintable(e.message()));
         sink_.notify(QStringLiteral("充值操作失败！"), MsgKind::Error);
         return Result::Failed;
+    }
+    if (refused) {
+        warn(refusal);
+        return Result::Refused;
     }
     return Result::Done;
 }

@@ -36,7 +36,8 @@ struct RechargeOrder {
 // The rules of the fixed-rent recharge desk. A recharge writes one package row and makes the
 // reader a package holder (counters set to the new volume, expiry the package's end, status
 // 正常) in one transaction; the reader's state is tested again inside it, so a card that is
-// lost, cancelled or already recharged at another desk is not recharged.
+// lost, cancelled or already recharged at another desk is not recharged (the refusal is shown
+// after the transaction was rolled back).
 class FixedRentRecharge {
 public:
     enum class Outcome {
@@ -78,7 +79,9 @@ public:
     Result recharge(const RechargeOrder &order, Field *focus = nullptr) const;
 
 private:
-    Load findReader(const QString &number) const;
+    // The reader with his terms; a refusal's warning goes into refusal instead of the sink, so
+    // that the caller shows it when no transaction is open.
+    Load findReader(const QString &number, QString *refusal) const;
     void warn(const QString &text) const;
 
     const Database &db_;

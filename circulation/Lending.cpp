@@ -47,14 +47,21 @@ QString escapeLike(const QString &s)
     return out;
 }
 
-// A refusal found inside the transaction, shown only after it was rolled back: a message box
-// must never wait for the operator while the database is held.
-struct Outcome {
-    Lending::Lend result = Lending::Lend::Lent;
-    QString message;
-};
+// PostgreSQL ended the transaction to break a lock conflict with another desk (a deadlock or a
+// serialization failure); the same work run again normally goes through.
+bool isLockConflict(const DbError &e)
+{
+    return e.code() == QLatin1String("40P01") || e.code() == QLatin1String("40001");
+}
 
 } // namespace
+
+// A refusal found inside the transaction, shown only after it was rolled back: a message box
+// must never wait for the operator while the database is held.
+struct Lending::Outcome {
+    Lend result = Lend::Lent;
+    QString message;
+};
 
 struct Lending::ReaderRow {
     QString status;
@@ -402,78 +409,22 @@ Lending::Lend Lending::lendListedCopies()
 Lending::Lend Lending::commit()
 {
     Outcome out;
-    try {
-        out = [this]() -> Outcome {
-            const QString number = reader_.number;
-            const int n = int(list_.size());
-            Transaction tx(db_);
-
-            // The reader as he is now: still there, card still valid, quota and package still
-            // enough for the whole list (which may have been collected for another reader).
-            ReaderRow row;
-            if (!readReader(number, row))
-                return {Lend::Refused, kind_.readerNotFound};
-            if (row.status != kNormal)
-                return {Lend::Refused, msgBlocked(number, row.status)};
-            const LendingReader &r = row.reader;
-            if (r.quotaLeft < n)
-                return {Lend::Refused, msgQuota(r.quotaLeft)};
-            if (r.drawsOnPackage() && r.packageLeft < n)
-                return {Lend::Refused, msgPackage(std::max(0, r.packageLeft))};
-
-            const QDate today = clock_.today();
-            const QVariant lentOn = SqlDate::bindDate(today);
-            const QVariant due = SqlDate::bindDate(today.addDays(r.loanDays));
-            const bool issue = !kind_.issueColumn.isEmpty();
-            const QString insert = issue
-                ? QStringLiteral("insert into %1 (状态,读者类型,读者编号,姓名,性别,%2,%3,标准ISBN,%4,分类名,借出日期,应还日期,操作员) "
-                                 "values (?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kind_.loanTable, kind_.copyNumber, kind_.copyTitle, kind_.issueColumn)
-                : QStringLiteral("insert into %1 (状态,读者类型,读者编号,姓名,性别,%2,%3,标准ISBN,分类名,借出日期,应还日期,操作员) "
-                                 "values (?,?,?,?,?,?,?,?,?,?,?,?)").arg(kind_.loanTable, kind_.copyNumber, kind_.copyTitle);
-            // Only a copy that is not lent is marked lent: the desk that comes second finds no row.
-            const QString markLent = QStringLiteral("update %1 set 状态=?,借出次数=coalesce(借出次数,0)+1 "
-                                                    "where id=? and coalesce(状态,'')<>?").arg(kind_.copyTable);
-            for (const LendingCopy &c : list_) {
-                QVariantList values{kOpenLoan, r.type, r.number, r.name, r.sex, c.number, c.title, c.isbn};
-                if (issue) values << c.issue;
-                values << c.className << lentOn << due << operator_;
-                db_.exec(insert, values);
-                if (db_.exec(markLent, {kLent, c.id, kLent}) != 1) {
-                    const bool exists = db_.exists(QStringLiteral("select id from %1 where id=?").arg(kind_.copyTable), {c.id});
-                    return {Lend::Refused, exists ? msgAlreadyLentCopy(c.number)
-                                                  : msgNotFound(ByNumber) + QStringLiteral("\n%1：%2").arg(kind_.copyNumber, c.number)};
-                }
+    // A lock conflict with another desk is tried once more; if it happens again the copy that
+    // was being marked is reported as taken, as any copy lent elsewhere meanwhile is.
+    for (int attempt = 1;; ++attempt) {
+        QString marking;
+        try {
+            out = write(marking);
+            break;
+        } catch (const DbError &e) {
+            if (!isLockConflict(e)) {
+                notify(e.message(), MsgKind::Error);
+                return Lend::Failed;
             }
-
-            const QString T = db_.dialect().trueValue();
-            if (r.packageHolder) {
-                db_.exec(QStringLiteral("update 读者资料 set 借阅次数=coalesce(借阅次数,0)+?,当前可用量=coalesce(当前可用量,0)-?,"
-                                        "当前已用量=coalesce(当前已用量,0)+? where 编号=?"),
-                         {n, n, n, number});
-                // The loans are drawn from his newest package in force only.
-                db_.exec(QStringLiteral("update 包租充值 set 可用量=coalesce(可用量,0)-?,已用量=coalesce(已用量,0)+? "
-                                        "where id=(select max(id) from 包租充值 where 读者编号=? and 状态=?)"),
-                         {n, n, number, kValid});
-            } else {
-                db_.exec(QStringLiteral("update 读者资料 set 借阅次数=coalesce(借阅次数,0)+? where 编号=?"), {n, number});
-            }
-            // A package used up ends the card; then the packages of every package holder whose card
-            // has ended are closed, as the start-up sweep does. That statement reads every package
-            // in force, so it runs only when this lending ended a card.
-            const int ended = db_.exec(QStringLiteral("update 读者资料 set 状态=? where 编号=? and 包租=%1 "
-                                                      "and coalesce(当前可用量,0)<=0").arg(T),
-                                       {kExpired, number});
-            if (ended > 0)
-                db_.exec(QStringLiteral("update 包租充值 set 状态=? where 状态=? and 读者编号 in "
-                                        "(select 编号 from 读者资料 where 包租=%1 and 状态=?)").arg(T),
-                         {kVoid, kValid, kExpired});
-            fulfilReservations(number);
-            tx.commit();
-            return {Lend::Lent, QString()};
-        }();
-    } catch (const DbError &e) {
-        notify(e.message(), MsgKind::Error);
-        return Lend::Failed;
+            if (attempt < 2) continue;
+            out = {Lend::Refused, msgAlreadyLentCopy(marking.isEmpty() ? list_.first().number : marking)};
+            break;
+        }
     }
     if (out.result != Lend::Lent) {
         notify(out.message, MsgKind::Warn);
@@ -483,6 +434,94 @@ Lending::Lend Lending::commit()
     changed();
     notify(QStringLiteral("%1借出操作成功！").arg(kind_.noun), MsgKind::Infor);
     return Lend::Lent;
+}
+
+// One lending in one transaction; a refusal rolls it back and comes back as the outcome. While a
+// copy is being marked, marking holds its number.
+Lending::Outcome Lending::write(QString &marking)
+{
+    const QString number = reader_.number;
+    const int n = int(list_.size());
+    Transaction tx(db_);
+
+    // The reader as he is now: still there, card still valid, quota and package still
+    // enough for the whole list (which may have been collected for another reader).
+    ReaderRow row;
+    if (!readReader(number, row))
+        return {Lend::Refused, kind_.readerNotFound};
+    if (row.status != kNormal)
+        return {Lend::Refused, msgBlocked(number, row.status)};
+    const LendingReader &r = row.reader;
+    if (r.quotaLeft < n)
+        return {Lend::Refused, msgQuota(r.quotaLeft)};
+    if (r.drawsOnPackage() && r.packageLeft < n)
+        return {Lend::Refused, msgPackage(std::max(0, r.packageLeft))};
+
+    // Only a copy that is not lent is marked lent: the desk that comes second finds no row. The
+    // copies are marked in the order of their keys, so that two desks lending overlapping lists
+    // wait for each other instead of each holding a copy the other needs. The stored number
+    // loses surrounding blanks as the copy goes out (unless another copy already has the bare
+    // number), so that the loan, which names the copy by its trimmed number, finds it again on
+    // return.
+    const QString markLent = QStringLiteral(
+        "update %1 set 状态=?,借出次数=coalesce(借出次数,0)+1,"
+        "%2=case when exists (select 1 from %1 twin where twin.%2=trim(%1.%2) and twin.id<>%1.id) "
+        "then %2 else trim(%2) end "
+        "where id=? and coalesce(状态,'')<>?").arg(kind_.copyTable, kind_.copyNumber);
+    QList<const LendingCopy *> byKey;
+    for (const LendingCopy &c : list_) byKey << &c;
+    std::sort(byKey.begin(), byKey.end(), [](const LendingCopy *a, const LendingCopy *b) { return a->id < b->id; });
+    for (const LendingCopy *c : byKey) {
+        marking = c->number;
+        if (db_.exec(markLent, {kLent, c->id, kLent}) != 1) {
+            const bool exists = db_.exists(QStringLiteral("select id from %1 where id=?").arg(kind_.copyTable), {c->id});
+            return {Lend::Refused, exists ? msgAlreadyLentCopy(c->number)
+                                          : msgNotFound(ByNumber) + QStringLiteral("\n%1：%2").arg(kind_.copyNumber, c->number)};
+        }
+    }
+    marking.clear();
+
+    const QDate today = clock_.today();
+    const QVariant lentOn = SqlDate::bindDate(today);
+    const QVariant due = SqlDate::bindDate(today.addDays(r.loanDays));
+    const bool issue = !kind_.issueColumn.isEmpty();
+    const QString insert = issue
+        ? QStringLiteral("insert into %1 (状态,读者类型,读者编号,姓名,性别,%2,%3,标准ISBN,%4,分类名,借出日期,应还日期,操作员) "
+                         "values (?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kind_.loanTable, kind_.copyNumber, kind_.copyTitle, kind_.issueColumn)
+        : QStringLiteral("insert into %1 (状态,读者类型,读者编号,姓名,性别,%2,%3,标准ISBN,分类名,借出日期,应还日期,操作员) "
+                         "values (?,?,?,?,?,?,?,?,?,?,?,?)").arg(kind_.loanTable, kind_.copyNumber, kind_.copyTitle);
+    for (const LendingCopy &c : list_) {
+        QVariantList values{kOpenLoan, r.type, r.number, r.name, r.sex, c.number.trimmed(), c.title, c.isbn};
+        if (issue) values << c.issue;
+        values << c.className << lentOn << due << operator_;
+        db_.exec(insert, values);
+    }
+
+    const QString T = db_.dialect().trueValue();
+    if (r.packageHolder) {
+        db_.exec(QStringLiteral("update 读者资料 set 借阅次数=coalesce(借阅次数,0)+?,当前可用量=coalesce(当前可用量,0)-?,"
+                                "当前已用量=coalesce(当前已用量,0)+? where 编号=?"),
+                 {n, n, n, number});
+        // The loans are drawn from his newest package in force only.
+        db_.exec(QStringLiteral("update 包租充值 set 可用量=coalesce(可用量,0)-?,已用量=coalesce(已用量,0)+? "
+                                "where id=(select max(id) from 包租充值 where 读者编号=? and 状态=?)"),
+                 {n, n, number, kValid});
+    } else {
+        db_.exec(QStringLiteral("update 读者资料 set 借阅次数=coalesce(借阅次数,0)+? where 编号=?"), {n, number});
+    }
+    // A package used up ends the card; then the packages of every package holder whose card
+    // has ended are closed, as the start-up sweep does. That statement reads every package
+    // in force, so it runs only when this lending ended a card.
+    const int ended = db_.exec(QStringLiteral("update 读者资料 set 状态=? where 编号=? and 包租=%1 "
+                                              "and coalesce(当前可用量,0)<=0").arg(T),
+                               {kExpired, number});
+    if (ended > 0)
+        db_.exec(QStringLiteral("update 包租充值 set 状态=? where 状态=? and 读者编号 in "
+                                "(select 编号 from 读者资料 where 包租=%1 and 状态=?)").arg(T),
+                 {kVoid, kValid, kExpired});
+    fulfilReservations(number);
+    tx.commit();
+    return {Lend::Lent, QString()};
 }
 
 // FulfilReservations: every open reservation of the reader for this kind of copy is fulfilled,

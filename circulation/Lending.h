@@ -49,7 +49,9 @@ struct LendingCopy {
 // The lending of a list is one transaction. Inside it the reader, his quota and his package are
 // read again (his row is locked first, so two desks lending to him queue), and each copy is
 // marked lent by an update that only matches a copy not yet lent: of two desks lending one copy
-// at once exactly one succeeds, the other is refused with nothing written.
+// at once exactly one succeeds, the other is refused with nothing written. Copies are marked in
+// the order of their row keys, so desks lending overlapping lists queue rather than deadlock; a
+// lock conflict the server still reports is tried once more, then refused like a copy taken.
 class Lending {
 public:
     enum SearchKind { ByNumber = 1, ByIsbn = 2, ByTitle = 3 };
@@ -140,6 +142,8 @@ private:
     void notify(const QString &text, MsgKind kind) const;
     void changed() const { if (changed_) changed_(); }
     Lend commit();
+    struct Outcome;
+    Outcome write(QString &marking);
     void fulfilReservations(const QString &readerNumber) const;
 
     const Database &db_;

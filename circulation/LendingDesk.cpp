@@ -568,8 +568,11 @@ void LendingDesk::refresh()
     SeeHistory->setEnabled(has);
     refreshPhoto();
 
+    // The row the operator chose stays chosen while it is listed; the list never chooses a row on
+    // its own, so 删除 removes only what the operator picked.
     const QList<LendingCopy> &list = lending_->list();
-    const int selected = BookList->selectedItems().isEmpty() ? -1 : BookList->indexOfTopLevelItem(BookList->selectedItems().first());
+    const QList<QTreeWidgetItem *> chosen = BookList->selectedItems();
+    const QString chosenNumber = chosen.isEmpty() ? QString() : chosen.first()->text(0);
     BookList->clear();
     QList<QTreeWidgetItem *> items;
     for (const LendingCopy &c : list) {
@@ -583,8 +586,12 @@ void LendingDesk::refresh()
         items << item;
     }
     BookList->addTopLevelItems(items);
-    if (!items.isEmpty())
-        BookList->setCurrentItem(items.at(std::clamp(selected, 0, int(items.size()) - 1)));
+    for (QTreeWidgetItem *item : items) {
+        if (!chosenNumber.isEmpty() && item->text(0) == chosenNumber) {
+            BookList->setCurrentItem(item);
+            break;
+        }
+    }
 
     if (!has && list.isEmpty())
         ListInfo->setText(QString());

@@ -292,6 +292,7 @@ void LoanDesk::showLoans(const DeskLoad &load)
         for (int c : figures) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         const bool tick = !load.tickCopy.isEmpty() && OpenLoans::caption(loan) == load.tickCopy && tickOnLoad(row);
         item->setCheckState(0, tick ? Qt::Checked : Qt::Unchecked);
+        decorateRow(item, row);
         items << item;
     }
     BookList->addTopLevelItems(items);

@@ -55,6 +55,8 @@ protected:
     virtual QList<int> figureColumns() const { return {}; }
     // A load replaced the loans: fill the desk's own fields (the rows are not yet in the list).
     virtual void loansLoaded(const DeskLoad &load) = 0;
+    // Lets the desk mark a row of the list as it is added.
+    virtual void decorateRow(QTreeWidgetItem *item, int row) const { Q_UNUSED(item); Q_UNUSED(row); }
     // Whether a row loaded by its copy number is ticked.
     virtual bool tickOnLoad(int row) const { Q_UNUSED(row); return true; }
     // A tick was set or cleared by the operator (one row) or by a command (row -1).

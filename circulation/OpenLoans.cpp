@@ -38,7 +38,7 @@ QList<OpenLoan> ofReader(const Database &db, const CirculationKind &kind, const 
         l.readerName = q.value(2).toString().trimmed();
         l.readerSex = q.value(3).toString().trimmed();
         l.readerType = q.value(4).toString();
-        l.copyNumber = q.value(5).toString();
+        l.copyNumber = q.value(5).toString().trimmed();
         l.title = q.value(6).toString().trimmed();
         l.isbn = q.value(7).toString().trimmed();
         l.issue = q.value(8).toString().trimmed();
@@ -65,9 +65,11 @@ QString holderOf(const Database &db, const CirculationKind &kind, const QString 
 
 bool renewedOn(const Database &db, const CirculationKind &kind, const QString &copyNumber, const QDate &day)
 {
-    // The renewal log is indexed on the copy number, so this is one index lookup.
-    return db.exists(QStringLiteral("select 1 from %1 where %2=? and 续借日期=?").arg(kind.renewalTable, kind.copyNumber),
-                     {copyNumber, SqlDate::bindDate(day)});
+    // The renewal log is indexed on the copy number, so this is one index lookup. 续借日期 may
+    // carry a time of day: the day is the range from its midnight to the next.
+    return db.exists(QStringLiteral("select 1 from %1 where %2=? and 续借日期>=? and 续借日期<?")
+                         .arg(kind.renewalTable, kind.copyNumber),
+                     {copyNumber.trimmed(), SqlDate::bindDate(day), SqlDate::bindDate(day.addDays(1))});
 }
 
 DeskLoad load(const Database &db, const CirculationKind &kind, const QString &text, By by)

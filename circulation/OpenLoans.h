@@ -14,7 +14,7 @@ class Database;
 struct OpenLoan {
     qint64 id = 0;
     QString readerNumber, readerName, readerSex, readerType;
-    QString copyNumber, title, isbn, issue, className;   // issue: 刊次 of periodicals, else empty
+    QString copyNumber, title, isbn, issue, className;   // trimmed; issue: 刊次 of periodicals, else empty
     QDate lentOn, dueOn;
 
     bool typeFound = false;
@@ -55,7 +55,8 @@ QList<OpenLoan> ofReader(const Database &db, const CirculationKind &kind, const 
 // The reader holding a copy on loan: the trimmed reader number, or empty when nobody does.
 QString holderOf(const Database &db, const CirculationKind &kind, const QString &copyNumber);
 
-// The copy was renewed on that day (the once-a-day rule of renewals).
+// The copy (number trimmed) was renewed on that day, at whatever time (the once-a-day rule of
+// renewals).
 bool renewedOn(const Database &db, const CirculationKind &kind, const QString &copyNumber, const QDate &day);
 
 // The caption of a list row and the loan it holds: 图书编号/期刊编号 trimmed.

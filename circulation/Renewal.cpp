@@ -33,7 +33,20 @@ bool Renewal::RenewedToday(const QString &copyNumber) const
     return OpenLoans::renewedOn(db_, kind_, copyNumber, today());
 }
 
-QDate Renewal::newDue(const OpenLoan &loan) const { return today().addDays(std::max(0, loan.periodDays)); }
+QDate Renewal::newDue(const OpenLoan &loan) const { return dueAfterRenewal(loan.dueOn, loan.periodDays); }
+
+QDate Renewal::dueAfterRenewal(const QDate &due, int periodDays) const
+{
+    const QDate renewed = today().addDays(std::max(0, periodDays));
+    // A renewal never shortens a loan (a period made shorter since, or a loan renewed early).
+    return due.isValid() && due > renewed ? due : renewed;
+}
+
+QString Renewal::typeMissingWarning(const OpenLoan &loan) const
+{
+    return QStringLiteral("编号为[%1]的%2借阅时的读者类型[%3]已不存在，无法确定续借天数，本次续借操作没有执行！")
+        .arg(OpenLoans::caption(loan), kind_.noun, loan.readerType.trimmed());
+}
 
 int Renewal::remainingQuota(const QList<OpenLoan> &loans)
 {
@@ -63,12 +76,24 @@ Renewal::Outcome Renewal::RenewTickedCopies(const QString &readerNumber, const Q
         sink.notify(QStringLiteral("请先在%1借阅列表中给需要进行续借操作的%1打钩！").arg(noun), MsgKind::Warn);
         return Outcome::NothingTicked;
     }
+    // A loan whose reader type is gone has no loan period to renew it by.
+    for (const OpenLoan &loan : ticked) {
+        if (!loan.typeFound) {
+            sink.notify(typeMissingWarning(loan), MsgKind::Warn);
+            return Outcome::TypeMissing;
+        }
+    }
     if (!sink.ask(QStringLiteral("是否确定续借%1借阅列表中已经打钩选中的%2本%1？").arg(noun).arg(ticked.size()),
                   AskKind::OkCancel))
         return Outcome::Declined;
 
     const QString open = QStringLiteral("未还");
-    const QString moveDue = QStringLiteral("update %1 set 应还日期=? where id=? and 状态=?").arg(kind_.loanTable);
+    // Taking the loan row first also makes a second desk renewing the same loan wait here until
+    // this one ends; its look-ups below then see this renewal.
+    const QString takeLoan = QStringLiteral("select 应还日期 from %1 where id=? and 状态=?%2")
+        .arg(kind_.loanTable, db_.dialect().isPostgres() ? QStringLiteral(" for update") : QString());
+    const QString period = QStringLiteral("select %1 from 读者类型 where 类型名称=? order by ID limit 1").arg(kind_.daysTerm);
+    const QString moveDue = QStringLiteral("update %1 set 应还日期=? where id=?").arg(kind_.loanTable);
     const QString countLoan = QStringLiteral("update 读者资料 set 借阅次数=coalesce(借阅次数,0)+1 where 编号=?");
     const bool issue = !kind_.issueColumn.isEmpty();
     const QString log = QStringLiteral(
@@ -80,19 +105,24 @@ Renewal::Outcome Renewal::RenewTickedCopies(const QString &readerNumber, const Q
         Transaction tx(db_);
         const QDate day = today();
         for (const OpenLoan &loan : ticked) {
-            const QDate due = newDue(loan);
-            // Taking the loan row first also makes a second desk renewing the same loan wait here
-            // until this one ends; its look-up below then sees this renewal.
-            if (db_.exec(moveDue, {SqlDate::bindDate(due), loan.id, open}) != 1)
+            const QVariant stored = db_.scalar(takeLoan, {loan.id, open});
+            if (!stored.isValid())
                 throw RenewalRefused{QStringLiteral("编号为[%1]的%2已经归还，本次续借操作没有执行，请重新调出读者的借阅信息！")
                                          .arg(OpenLoans::caption(loan), noun)};
             if (OpenLoans::renewedOn(db_, kind_, loan.copyNumber, day))
                 throw RenewalRefused{renewedTodayWarning(OpenLoans::caption(loan))};
+            // The period of the loan's type as it stands now; the type may have gone meanwhile.
+            const QVariant days = db_.scalar(period, {loan.readerType});
+            if (!days.isValid())
+                throw RenewalRefused{typeMissingWarning(loan)};
+            const QDate before = SqlDate::toDate(stored);
+            const QDate due = dueAfterRenewal(before, days.toInt());
+            db_.exec(moveDue, {SqlDate::bindDate(due), loan.id});
             db_.exec(countLoan, {reader});
             QVariantList binds{SqlDate::bindDate(day), reader, loan.readerType, loan.readerName, loan.readerSex,
-                               loan.copyNumber, loan.title, loan.isbn};
+                               loan.copyNumber.trimmed(), loan.title, loan.isbn};
             if (issue) binds << loan.issue;
-            binds << loan.className << SqlDate::bindDate(loan.lentOn) << SqlDate::bindDate(loan.dueOn)
+            binds << loan.className << SqlDate::bindDate(loan.lentOn) << SqlDate::bindDate(before)
                   << SqlDate::bindDate(due) << operatorName;
             db_.exec(log, binds);
         }

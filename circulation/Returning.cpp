@@ -31,6 +31,7 @@ DeskLoad Returning::LoadLoans(const QString &text, OpenLoans::By by) const
 ReturnCharge Returning::charge(const OpenLoan &loan, const QDate &today)
 {
     ReturnCharge c;
+    c.pricedOn = today;
     // A lending date ahead of today (workstation clocks disagree) counts as lent today.
     c.loanDays = loan.lentOn.isValid() ? std::max<qint64>(0, loan.lentOn.daysTo(today)) : 0;
     c.days = std::max(1, c.loanDays);
@@ -88,21 +89,32 @@ Returning::Outcome Returning::ReturnTickedCopies(const QString &readerNumber, co
         "update %1 set 状态=?,实还日期=?,借阅天数=?,借阅租金=?,超期天数=?,超期罚金=?,操作员=? where id=? and 状态=?")
         .arg(kind_.loanTable);
     // The copy goes back on the shelf only when no other open loan holds it (it may have been
-    // lent again, or be on two loans after a mishap elsewhere).
+    // lent again, or be on two loans after a mishap elsewhere). Loans name the copy by its trimmed
+    // number, as lending writes it.
+    const QString onShelf = QStringLiteral("在馆");
     const QString shelve = QStringLiteral(
         "update %1 set 状态=? where %2=? and not exists (select 1 from %3 where %2=? and 状态=?)")
         .arg(kind_.copyTable, kind_.copyNumber, kind_.loanTable);
+    const QString hasNumber = QStringLiteral("select 1 from %1 where %2=?").arg(kind_.copyTable, kind_.copyNumber);
+    // A copy whose stored number still carries blanks (lent before lending trimmed it) is found by
+    // its trimmed number and loses the blanks as it is shelved.
+    const QString shelveUntrimmed = QStringLiteral(
+        "update %1 set 状态=?,%2=trim(%2) where id=(select min(id) from %1 where trim(%2)=?) "
+        "and not exists (select 1 from %3 where %2=? and 状态=?)")
+        .arg(kind_.copyTable, kind_.copyNumber, kind_.loanTable);
     try {
         Transaction tx(db_);
-        const QVariant returnedOn = SqlDate::bindDate(today());
         for (const ReturnLine &line : ticked) {
             const ReturnCharge &c = line.charge;
+            const QVariant returnedOn = SqlDate::bindDate(c.pricedOn.isValid() ? c.pricedOn : today());
             // Closed only while still open: a second desk, a second click or a list loaded before
             // somebody else returned the copy changes nothing.
             const int closed = db_.exec(closeLoan, {QStringLiteral("已还"), returnedOn, c.days, c.rent.toDb(),
                                                     c.overdueDays, c.fine.toDb(), operatorName, line.loan.id, open});
             if (closed != 1) throw StaleLoan{OpenLoans::caption(line.loan)};
-            db_.exec(shelve, {QStringLiteral("在馆"), line.loan.copyNumber, line.loan.copyNumber, open});
+            const QString copy = line.loan.copyNumber.trimmed();
+            if (db_.exec(shelve, {onShelf, copy, copy, open}) == 0 && !db_.exists(hasNumber, {copy}))
+                db_.exec(shelveUntrimmed, {onShelf, copy, copy, open});
         }
         tx.commit();
     } catch (const StaleLoan &s) {

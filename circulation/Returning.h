@@ -12,6 +12,7 @@ class Database;
 
 // What the return of one loan costs on a given day.
 struct ReturnCharge {
+    QDate pricedOn;             // the day the figures are for: the return date they are written with
     int loanDays = 0;           // today − lending date; 0 when the lending date lies ahead
     int days = 1;               // 天数 shown and stored: loanDays, but at least 1
     Money rent;                 // daily rent × loanDays, to the cent (a same-day return costs 0.00)
@@ -62,8 +63,10 @@ public:
         Stale,          // a loan was returned elsewhere meanwhile: nothing written (warning shown)
         Failed,         // the database refused: nothing written (error shown)
     };
-    // Closes the ticked loans of the reader with the figures they were listed with, and puts each
-    // copy back on the shelf unless another open loan holds it. All or nothing.
+    // Closes the ticked loans of the reader with the figures they were listed with, dated the day
+    // those figures were computed for (a list loaded before midnight and returned after it keeps
+    // its day and its figures), and puts each copy back on the shelf unless another open loan
+    // holds it. All or nothing.
     Outcome ReturnTickedCopies(const QString &readerNumber, const QList<ReturnLine> &ticked,
                                const QString &operatorName) const;
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <QColor>
 
 namespace {
 
@@ -48,6 +49,16 @@ TfrmBackBook::TfrmBackBook(const Database &db, const CirculationKind &kind, QWid
     T_Sum = makeTotal(this, "T_Sum");
     T_Sum->setStyleSheet(QStringLiteral("color: #b00000;"));
     QHBoxLayout *row = summaryRow();
+    // The note on loans without a type: a line of its own between the list and the totals.
+    TypeNote = new QLabel(this);
+    TypeNote->setObjectName(QStringLiteral("TypeNote"));
+    TypeNote->setWordWrap(true);
+    TypeNote->setStyleSheet(QStringLiteral("color: #a05a00;"));
+    TypeNote->hide();
+    if (auto *root = qobject_cast<QBoxLayout *>(layout()))
+        root->insertWidget(root->indexOf(row), TypeNote);
+    else
+        row->addWidget(TypeNote);
     row->addStretch(1);
     const QList<QPair<QString, QLabel *>> totals{{QStringLiteral("租金合计："), T_Rent},
                                                  {QStringLiteral("罚金合计："), T_Mulct},
@@ -99,6 +110,28 @@ void TfrmBackBook::loansLoaded(const DeskLoad &load)
     lines_ = engine_.price(load.loans);
     const OpenLoan &first = load.loans.first();
     showRates(first.dailyRent, first.dailyFine);
+    QStringList typeless;
+    for (const OpenLoan &loan : load.loans)
+        if (!loan.typeFound) typeless << typeMissingText(loan);
+    TypeNote->setText(typeless.join(QLatin1Char('\n')));
+    TypeNote->setVisible(!typeless.isEmpty());
+}
+
+QString TfrmBackBook::typeMissingText(const OpenLoan &loan) const
+{
+    return QStringLiteral("编号为[%1]的%2借阅时的读者类型[%3]已不存在，租金和罚金按0计算。")
+        .arg(OpenLoans::caption(loan), kind().noun, loan.readerType.trimmed());
+}
+
+void TfrmBackBook::decorateRow(QTreeWidgetItem *item, int row) const
+{
+    const OpenLoan &loan = lines_.at(row).loan;
+    if (loan.typeFound) return;
+    const QString why = typeMissingText(loan);
+    for (int c = 0; c < item->columnCount(); ++c) {
+        item->setToolTip(c, why);
+        item->setForeground(c, QColor(0xa0, 0x5a, 0x00));
+    }
 }
 
 void TfrmBackBook::showRates(const Money &rent, const Money &fine)
@@ -128,6 +161,8 @@ void TfrmBackBook::ticksChanged(int, bool) { UpdateTotals(); }
 void TfrmBackBook::resetDesk()
 {
     lines_.clear();
+    TypeNote->clear();
+    TypeNote->hide();
     showRates(Money(), Money());
     UpdateTotals();
 }

@@ -6,7 +6,9 @@ class QLabel;
 
 // 归还图书: the return desk. The operator calls up a reader's open loans by reader number or by
 // the number of a copy he holds, ticks the copies handed back, sees their rent and fines, and
-// closes the ticked loans in one command. TfrmBackMagazine is the same desk over periodicals.
+// closes the ticked loans in one command. A loan whose reader type no longer exists is priced at
+// 0; its row is marked and a note under the list names it, so the operator sees why.
+// TfrmBackMagazine is the same desk over periodicals.
 class TfrmBackBook : public LoanDesk {
     Q_OBJECT
 public:
@@ -34,9 +36,12 @@ protected:
     void loansLoaded(const DeskLoad &load) override;
     void ticksChanged(int row, bool ticked) override;
     void resetDesk() override;
+    void decorateRow(QTreeWidgetItem *item, int row) const override;
 
 private:
     void showRates(const Money &rent, const Money &fine);
+    // Why a loan costs nothing: its reader type no longer exists.
+    QString typeMissingText(const OpenLoan &loan) const;
 
     Returning engine_;
     QList<ReturnLine> lines_;
@@ -45,4 +50,5 @@ private:
     QLabel *T_Rent = nullptr;
     QLabel *T_Mulct = nullptr;
     QLabel *T_Sum = nullptr;
+    QLabel *TypeNote = nullptr;     // names the listed loans priced without a type
 };

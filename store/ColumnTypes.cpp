@@ -136,10 +136,10 @@ QList<TableDef> build()
     t.append({QStringLiteral("条码"), {key("ID"), flag("填充"), txt("条码"), txt("名称", 225)}, true});
 
     // Tables the upgrade creates, with the exact types it creates them with.
-    t.append({QStringLiteral("包租充值"), {upKey(), upText("状态", 20), upText("读者编号"), upText("姓名", 20),
-        upText("性别", 10), upText("读者类型", 20), upDate("充值日期"), upMoney("充值金额"), upInt("包租量"),
+    t.append({QStringLiteral("包租充值"), {upKey(), upText("状态", 20), upText("读者编号"), upText("姓名"),
+        upText("性别", 10), upText("读者类型"), upDate("充值日期"), upMoney("充值金额"), upInt("包租量"),
         upInt("可用量"), upInt("已用量"), upDate("生效日期"), upDate("失效日期"), upText("备注", 255),
-        upText("操作员", 20)}, false});
+        upText("操作员")}, false});
     t.append({QStringLiteral("预定记录"), {upKey(), upText("读者编号"), upText("读者姓名"), upText("书籍编号"),
         upText("书籍名称"), upText("类型"), upDate("预定日期"), upText("状态")}, false});
     t.append({QStringLiteral("ZTR_FLAG"), {upKey(), upText("mark"), upText("name", 225)}, false});

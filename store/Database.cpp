@@ -116,15 +116,15 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &binds) const
     q.setForwardOnly(true);
     if (binds.isEmpty()) {
         if (!q.exec(sql))
-            throw DbError(q.lastError().text(), sql);
+            throw DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
         return q;
     }
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text(), sql);
+        throw DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
     for (const QVariant &v : binds)
         q.addBindValue(v);
     if (!q.exec())
-        throw DbError(q.lastError().text(), sql);
+        throw DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
     return q;
 }
 
@@ -135,7 +135,7 @@ QSqlQuery &Database::prepared(const QString &sql) const
         QSqlQuery q(handle());
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw DbError(q.lastError().text(), sql);
+            throw DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
         it = statements_.insert(sql, std::move(q));
     }
     return *it;
@@ -147,9 +147,9 @@ QSqlQuery &Database::execCached(const QString &sql, const QVariantList &binds) c
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
     if (!q.exec()) {
-        const QString message = q.lastError().text();
+        const QSqlError error = q.lastError();
         statements_.remove(sql);
-        throw DbError(message, sql);
+        throw DbError(error.text(), sql, error.nativeErrorCode());
     }
     return q;
 }

@@ -9,16 +9,19 @@
 #include <QVariant>
 #include <stdexcept>
 
-// A failed statement: the database's own message and the statement that failed.
+// A failed statement: the database's own message, the statement that failed and the engine's
+// error code (PostgreSQL's SQLSTATE such as "40P01", SQLite's result code; empty when unknown).
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString &message, const QString &sql = {})
-        : std::runtime_error(message.toStdString()), message_(message), sql_(sql) {}
+    DbError(const QString &message, const QString &sql = {}, const QString &code = {})
+        : std::runtime_error(message.toStdString()), message_(message), sql_(sql), code_(code) {}
     QString message() const { return message_; }
     QString sql() const { return sql_; }
+    QString code() const { return code_; }
 private:
     QString message_;
     QString sql_;
+    QString code_;
 };
 
 // Where the database is: an SQLite file, or database `database` on a PostgreSQL server.

@@ -106,6 +106,26 @@ void keepOneParameterRow(const Database &db)
     db.exec(QStringLiteral("delete from SysParameter where ID > (select min(ID) from SysParameter)"));
 }
 
+// 包租充值 was laid out with 20 characters for the reader's name, his type and the operator,
+// which the recharge desk copies from columns 50 wide. PostgreSQL refuses a longer value where
+// SQLite keeps it, so on PostgreSQL these columns are widened to 50 while they are narrower
+// (SQLite does not enforce the width). Returns how many columns were altered.
+int widenPackageNameColumns(const Database &db)
+{
+    if (!db.dialect().isPostgres()) return 0;
+    int altered = 0;
+    for (const char *name : {"姓名", "读者类型", "操作员"}) {
+        const QString column = QString::fromUtf8(name);
+        const QVariant width = db.scalar(QStringLiteral("select character_maximum_length from information_schema.columns "
+                                                        "where table_schema=current_schema() and table_name=? and column_name=?"),
+                                         {QStringLiteral("包租充值"), column});
+        if (width.isNull() || width.toInt() >= 50) continue;
+        db.exec(QStringLiteral("alter table 包租充值 alter column %1 type varchar(50)").arg(column));
+        ++altered;
+    }
+    return altered;
+}
+
 }
 
 int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
@@ -168,6 +188,7 @@ int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
         "姓名*nvarchar(20) NULL|性别*nvarchar(10) NULL|读者类型*nvarchar(20) NULL|充值日期*datetime NULL|"
         "充值金额*money default 0|包租量*int default 0|可用量*int default 0|已用量*int default 0|"
         "生效日期*datetime NULL|失效日期*datetime NULL|备注*nvarchar(255) NULL|操作员*nvarchar(20) NULL");
+    ddl += widenPackageNameColumns(db);
     ddl += addColumns(db, "读者资料", "当前包租量*int default 0|当前可用量*int default 0|当前已用量*int default 0|"
         "包租*bit default " + F);
     ddl += addColumns(db, "用户管理", "包租充值*bit default " + T + "|读者包租充值查询*bit default " + T);

@@ -299,6 +299,36 @@ private slots:
         QVERIFY(d.lib.sink.log.isEmpty());
     }
 
+    // A loan whose reader type no longer exists costs nothing; the desk says why, on its row and
+    // under the list.
+    void loanWithoutTypeIsMarked()
+    {
+        Desk d;
+        d.lib.lend(CirculationKind::books(), QStringLiteral("R001"), QStringLiteral("C004"), d.lib.today().addDays(-40),
+                   d.lib.today().addDays(-10), QStringLiteral("旧类型"));
+        TfrmBackBook w(d.lib.db);
+        showActive(&w);
+        QTreeWidget *list = child<QTreeWidget>(&w, "BookList");
+        QLabel *note = child<QLabel>(&w, "TypeNote");
+        QVERIFY(note);
+        QVERIFY(note->isHidden());
+        scan(child<QLineEdit>(&w, "Input_ReaderNum"), QStringLiteral("R001"));
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(rowTexts(list, 2), (QStringList{"C004", "题名C004", "2024-01-31", "2024-03-01", "40", "0", "10", "0"}));
+        const QString why = QStringLiteral("编号为[C004]的图书借阅时的读者类型[旧类型]已不存在，租金和罚金按0计算。");
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), why);
+        for (int c = 0; c < list->columnCount(); ++c) QCOMPARE(list->topLevelItem(2)->toolTip(c), why);
+        QCOMPARE(list->topLevelItem(0)->toolTip(0), QString());
+        QVERIFY(list->topLevelItem(2)->foreground(0) != list->topLevelItem(0)->foreground(0));
+        grab(&w, QStringLiteral("TfrmBackBook-without-type"));
+
+        // Another reader without such loans: the note goes.
+        scan(child<QLineEdit>(&w, "Input_ReaderNum"), QStringLiteral("R002"));
+        QVERIFY(note->isHidden());
+        QCOMPARE(list->topLevelItem(0)->toolTip(0), QString());
+    }
+
     // The renewal desk: a copy renewed today cannot be ticked, 选中全部 passes it over, and a
     // load by its number leaves it unticked.
     void renewalDeskTicks()

@@ -5,6 +5,7 @@
 #include "MessageSink.h"
 #include "SqlDate.h"
 #include "TestDb.h"
+#include "WriteProbeSink.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -28,6 +29,10 @@ private slots:
     void secondDeskChangesNothing();
     void failureRollsBack_data();
     void failureRollsBack();
+    void cancellationWaitsForCopiesOnLoan_data();
+    void cancellationWaitsForCopiesOnLoan();
+    void refusalShownAfterRollback_data();
+    void refusalShownAfterRollback();
 };
 
 namespace {
@@ -313,6 +318,101 @@ void TestCardOperations::failureRollsBack()
     QVERIFY(!f.sink.texts().join('|').contains("成功"));
     QCOMPARE(stateOf(f.db, "R001"), QStringLiteral("正常"));
     QCOMPARE(f.db.transactionDepth(), 0);
+}
+
+void TestCardOperations::cancellationWaitsForCopiesOnLoan_data()
+{
+    QTest::addColumn<QStringList>("books");         // open book loans of R001 before the desk shows him
+    QTest::addColumn<QStringList>("magazines");     // open periodical loans
+    QTest::addColumn<bool>("lentMeanwhile");        // B009 lent at another desk while the question is open
+    QTest::addColumn<QString>("message");           // the refusal; empty: cancelled
+    const QString tail = QStringLiteral("，请先归还后再进行注销操作！");
+    QTest::newRow("books on loan") << QStringList{"B001", "B002"} << QStringList() << false
+        << "当前编号为[R001]的读者还有未归还的图书[B001、B002]" + tail;
+    QTest::newRow("periodical on loan") << QStringList() << QStringList{"M001"} << false
+        << "当前编号为[R001]的读者还有未归还的期刊[M001]" + tail;
+    QTest::newRow("both") << QStringList{"B001"} << QStringList{"M001", "M002"} << false
+        << "当前编号为[R001]的读者还有未归还的图书[B001]和期刊[M001、M002]" + tail;
+    QTest::newRow("lent while the question was open") << QStringList() << QStringList() << true
+        << "当前编号为[R001]的读者还有未归还的图书[B009]" + tail;
+    QTest::newRow("nothing on loan") << QStringList() << QStringList() << false << "";
+}
+
+// A reader who still holds copies keeps his card and his deposit: refused before the question,
+// and again inside the cancellation when a copy was lent to him while it was open.
+void TestCardOperations::cancellationWaitsForCopiesOnLoan()
+{
+    QFETCH(QStringList, books);
+    QFETCH(QStringList, magazines);
+    QFETCH(bool, lentMeanwhile);
+    QFETCH(QString, message);
+    Fixture f;
+    auto lend = [](const Database &db, const QString &table, const QString &column, const QString &copy) {
+        db.exec(QStringLiteral("insert into %1 (状态,读者编号,%2,借出日期) values (?,?,?,?)").arg(table, column),
+                {QStringLiteral("未还"), QStringLiteral("R001"), copy, SqlDate::bindDate(QDate(2024, 3, 1))});
+    };
+    for (const QString &b : books) lend(f.db, "图书借阅信息", "图书编号", b);
+    for (const QString &m : magazines) lend(f.db, "期刊借阅信息", "期刊编号", m);
+    // Loans that came back do not count.
+    f.db.exec("insert into 图书借阅信息 (状态,读者编号,图书编号) values ('已还','R001','B000')");
+
+    auto other = f.current.test().openAnother("desk2");
+    WriteProbeSink sink(f.db, *other, QStringLiteral("R001"));
+    if (lentMeanwhile)
+        sink.onAsk = [&] { lend(*other, "图书借阅信息", "图书编号", "B009"); };
+    CardOperations desk(f.db, Desk::Cancellation, QStringLiteral("管理员"), f.clock, sink);
+    const CardHolder r = f.load(Desk::Cancellation, "R001");
+    const Result result = desk.cancelCard(r, r.deposit, "", {});
+
+    if (message.isEmpty()) {
+        QCOMPARE(result, Result::Done);
+        QCOMPARE(stateOf(f.db, "R001"), QStringLiteral("注销"));
+        QCOMPARE(count(f.db, "读者注销记录"), 1);
+        return;
+    }
+    QCOMPARE(result, Result::Refused);
+    QCOMPARE(sink.last(), message);
+    QCOMPARE(sink.log.last().kind, QStringLiteral("warn"));
+    QCOMPARE(stateOf(f.db, "R001"), QStringLiteral("正常"));
+    QCOMPARE(count(f.db, "读者注销记录"), 0);
+    QCOMPARE(sink.depths, QList<int>{0});
+    QCOMPARE(sink.writes, QList<bool>{true});
+    QCOMPARE(f.db.transactionDepth(), 0);
+}
+
+void TestCardOperations::refusalShownAfterRollback_data()
+{
+    QTest::addColumn<int>("desk");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("loss") << int(Desk::Loss) << "R001";
+    QTest::newRow("release") << int(Desk::Loss) << "R002";
+    QTest::newRow("cancellation") << int(Desk::Cancellation) << "R001";
+}
+
+// The card changed at another workstation before the commit: the refusal is decided inside the
+// transaction but shown only after it ended, so that other workstation can write meanwhile.
+void TestCardOperations::refusalShownAfterRollback()
+{
+    QFETCH(int, desk);
+    QFETCH(QString, number);
+    Fixture f;
+    auto other = f.current.test().openAnother("desk2");
+    WriteProbeSink sink(f.db, *other, number);
+    CardOperations here(f.db, Desk(desk), QStringLiteral("管理员"), f.clock, sink);
+    const CardHolder r = here.loadReader(number, Lookup::Number).reader;
+    QVERIFY(!r.isEmpty());
+    const bool loss = Desk(desk) == Desk::Loss;
+    const QString changed = loss ? (r.state == "正常" ? "挂失" : "正常") : "注销";
+    other->exec("update 读者资料 set 状态=? where 编号=?", {changed, number});
+
+    const Op op = r.state == "正常" ? Op::ReportLoss : Op::RevokeLoss;
+    const Result result = loss ? here.changeLossState(r, op, {}) : here.cancelCard(r, r.deposit, "", {});
+    QCOMPARE(result, Result::Refused);
+    QCOMPARE(sink.log.size(), 2);   // the question and the refusal
+    QCOMPARE(sink.log.last().kind, QStringLiteral("warn"));
+    QCOMPARE(sink.depths, QList<int>{0});
+    QCOMPARE(sink.writes, QList<bool>{true});
+    QCOMPARE(stateOf(f.db, number), changed);
 }
 
 QTEST_GUILESS_MAIN(TestCardOperations)

@@ -5,6 +5,7 @@
 #include "MessageSink.h"
 #include "SqlDate.h"
 #include "TestDb.h"
+#include "WriteProbeSink.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -26,6 +27,8 @@ private slots:
     void cardChangedMeanwhile_data();
     void cardChangedMeanwhile();
     void failureRollsBack();
+    void longNamesAreKept();
+    void refusalShownAfterRollback();
 };
 
 namespace {
@@ -191,6 +194,10 @@ void TestFixedRent::inputsValidated_data()
     QTest::newRow("no end") << "300" << a << QDate() << int(Field::LoseDate) << "请输入失效日期！";
     QTest::newRow("ends before it starts") << "300" << a << QDate(2024, 3, 14) << int(Field::LoseDate)
         << "失效日期不能早于生效日期！";
+    QTest::newRow("decimal comma, more than two decimals") << "1,5" << a << l << int(Field::CusPay)
+        << "实收金额输入有误，请输入数字金额！";
+    QTest::newRow("more than two decimals") << "300.005" << a << l << int(Field::CusPay)
+        << "实收金额输入有误，请输入数字金额！";
     QTest::newRow("grouped amount is fine") << "￥1,234.50" << a << a << int(Field::None) << "";
 }
 
@@ -280,6 +287,44 @@ void TestFixedRent::failureRollsBack()
     QCOMPARE(r.value(1).toInt(), 3);
     QCOMPARE(r.value(2).toInt(), 47);
     QCOMPARE(f.db.transactionDepth(), 0);
+}
+
+// Names longer than 20 characters (the reader's, his type's, the operator's) are written whole
+// on both engines.
+void TestFixedRent::longNamesAreKept()
+{
+    Fixture f;
+    const QString name = QStringLiteral("阿依古丽·买买提艾力·吐尔逊托合提·艾合买提江");
+    const QString type = QStringLiteral("包租年卡（教职工及其直系亲属·二〇二四年度）");
+    const QString operatorName = QStringLiteral("流通部值班管理员·第二服务台·借书还书窗口·甲班");
+    QVERIFY(name.size() > 20 && type.size() > 20 && operatorName.size() > 20);
+    f.db.exec("update 读者类型 set 类型名称=? where 类型名称='包租年卡'", {type});
+    f.db.exec("update 读者资料 set 姓名=?,类型=? where 编号='F002'", {name, type});
+    RechargeOrder o = f.order("F002");
+    QCOMPARE(o.reader.name, name);
+    QCOMPARE(FixedRentRecharge(f.db, operatorName, f.clock, f.sink).recharge(o), Result::Done);
+    QVERIFY(f.sink.log.isEmpty());
+    QSqlQuery p = f.db.run("select 姓名,读者类型,操作员 from 包租充值 where 读者编号='F002'");
+    QVERIFY(p.next());
+    QCOMPARE(p.value(0).toString(), name);
+    QCOMPARE(p.value(1).toString(), type);
+    QCOMPARE(p.value(2).toString(), operatorName);
+}
+
+// A recharge refused inside its transaction (the reader was recharged at another workstation)
+// shows the refusal only after the transaction ended: the other workstation can write meanwhile.
+void TestFixedRent::refusalShownAfterRollback()
+{
+    Fixture f;
+    auto other = f.current.test().openAnother("desk2");
+    const RechargeOrder o = f.order("F002");
+    other->exec("update 读者资料 set 状态='正常' where 编号='F002'");
+    WriteProbeSink sink(f.db, *other, QStringLiteral("F002"));
+    QCOMPARE(FixedRentRecharge(f.db, QStringLiteral("管理员"), f.clock, sink).recharge(o), Result::Refused);
+    QCOMPARE(sink.texts(), QStringList{"当前编号为[F002]的读者的借书证处于[正常]状态，无需充值！"});
+    QCOMPARE(sink.depths, QList<int>{0});
+    QCOMPARE(sink.writes, QList<bool>{true});
+    QCOMPARE(f.packages(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFixedRent)

@@ -8,6 +8,7 @@
 #include "TestDb.h"
 
 #include <QTest>
+#include <algorithm>
 #include <barrier>
 #include <thread>
 
@@ -44,6 +45,7 @@ private slots:
     void interleaved();
     void threadedSameCopy();
     void threadedSameReaderLastLoan();
+    void threadedOverlappingListsOppositeOrder();
 };
 
 // Both desks list the same copy while it is on the shelf; the one that lends first gets it, the
@@ -198,6 +200,67 @@ void tst_lendingrace::threadedSameReaderLastLoan()
     QCOMPARE(count(db, QStringLiteral("select count(*) from 图书借阅信息")), rounds);
     QCOMPARE(count(db, QStringLiteral("select count(*) from 图书资料 where 状态='借出'")), rounds);
     QCOMPARE(count(db, QStringLiteral("select 借阅次数 from 读者资料 where 编号='S'")), rounds);
+}
+
+// Two desks lend the same two copies at the same moment, listed in opposite order, round after
+// round: one desk lends both, the other is refused with the desk's own message (never a database
+// error), and no copy is lent twice.
+void tst_lendingrace::threadedOverlappingListsOppositeOrder()
+{
+    const int rounds = 10;
+    CurrentDb c(currentEngine());
+    seed(c.db(), 2 * rounds);
+    const DbConfig config = c.test().config();
+
+    std::barrier sync(2);
+    QList<Lending::Lend> results[2];
+    QStringList messages[2];
+    QString setupError[2];
+    auto desk = [&](int who) {
+        Database db(QStringLiteral("opposite-%1").arg(who));
+        const bool opened = db.open(config);
+        if (!opened) setupError[who] = db.lastError();
+        Desk d(db);
+        for (int i = 0; i < rounds; ++i) {
+            if (opened) {
+                d.lending.reset();
+                QStringList copies{QStringLiteral("C%1").arg(2 * i + 1), QStringLiteral("C%1").arg(2 * i + 2)};
+                if (who == 1) std::reverse(copies.begin(), copies.end());
+                if (d.lending.loadReader(who == 0 ? QStringLiteral("A") : QStringLiteral("B")) != Lending::Load::Loaded)
+                    setupError[who] = d.sink.last();
+                for (const QString &copy : copies)
+                    if (d.lending.findCopies(copy, Lending::ByNumber) != Lending::Find::Added) setupError[who] = d.sink.last();
+                d.sink.clear();
+            }
+            sync.arrive_and_wait();
+            if (opened) {
+                results[who] << d.lending.lendListedCopies();
+                for (const ScriptedMessageSink::Entry &e : d.sink.log)
+                    if (!e.question) messages[who] << e.kind + QLatin1Char(':') + e.text;
+            }
+        }
+    };
+    std::thread t0(desk, 0), t1(desk, 1);
+    t0.join();
+    t1.join();
+    QCOMPARE(setupError[0], QString());
+    QCOMPARE(setupError[1], QString());
+    for (int i = 0; i < rounds; ++i) {
+        const bool a = results[0].at(i) == Lending::Lend::Lent;
+        const bool b = results[1].at(i) == Lending::Lend::Lent;
+        QVERIFY2(a != b, qPrintable(QStringLiteral("round %1: %2 / %3 %4 %5").arg(i + 1).arg(int(results[0].at(i)))
+                                        .arg(int(results[1].at(i))).arg(messages[0].join('|'), messages[1].join('|'))));
+        QCOMPARE(results[a ? 1 : 0].at(i), Lending::Lend::Refused);
+    }
+    for (const QStringList &m : messages)
+        for (const QString &text : m)
+            QVERIFY2(text.startsWith(QStringLiteral("infor:图书借出操作成功！"))
+                         || text.startsWith(QStringLiteral("warn:本书已借出！\n图书编号：C")),
+                     qPrintable(text));
+    const Database &db = c.db();
+    QCOMPARE(count(db, QStringLiteral("select count(*) from 图书借阅信息")), 2 * rounds);
+    QCOMPARE(count(db, QStringLiteral("select count(distinct 图书编号) from 图书借阅信息")), 2 * rounds);
+    QCOMPARE(count(db, QStringLiteral("select count(*) from 图书资料 where 状态='借出' and 借出次数=1")), 2 * rounds);
 }
 
 QTEST_GUILESS_MAIN(tst_lendingrace)

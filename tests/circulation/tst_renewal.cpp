@@ -184,6 +184,108 @@ private slots:
         QCOMPARE(SqlDate::toDate(lib.loanValue(k, loans[0].id, QStringLiteral("应还日期"))), lib.today().addDays(5));
     }
 
+    // A loan whose reader type no longer exists has no period to renew it by: refused, naming the
+    // type, nothing written; whether the type went before the desk listed the loan or after.
+    void loanOfAVanishedTypeIsNotRenewed_data()
+    {
+        QTest::addColumn<bool>("magazines");
+        QTest::addColumn<bool>("goneBeforeListing");
+        QTest::addColumn<int>("outcome");
+        addKindRows("type gone before listing", [](QTestData &r) { r << true << int(Renewal::Outcome::TypeMissing); });
+        addKindRows("type gone after listing", [](QTestData &r) { r << false << int(Renewal::Outcome::Refused); });
+    }
+    void loanOfAVanishedTypeIsNotRenewed()
+    {
+        QFETCH(bool, magazines);
+        QFETCH(bool, goneBeforeListing);
+        QFETCH(int, outcome);
+        const CirculationKind &k = kindOf(magazines);
+        LoanLibrary lib;
+        stock(lib, k);
+        const QString removeType = QStringLiteral("delete from 读者类型 where 类型名称='学生'");
+        if (goneBeforeListing) lib.db.exec(removeType);
+        Renewal desk(lib.db, k, lib.clock);
+        const QList<OpenLoan> loans = loansOf(desk);
+        QCOMPARE(loans.size(), 2);
+        QCOMPARE(loans[0].typeFound, !goneBeforeListing);
+        if (!goneBeforeListing) lib.db.exec(removeType);
+
+        QCOMPARE(int(desk.RenewTickedCopies(QStringLiteral("R001"), loans, QStringLiteral("甲"))), outcome);
+        QCOMPARE(lib.sink.log.last().kind, QStringLiteral("warn"));
+        QCOMPARE(lib.sink.last(),
+                 QStringLiteral("编号为[C001]的%1借阅时的读者类型[学生]已不存在，无法确定续借天数，本次续借操作没有执行！").arg(k.noun));
+        QCOMPARE(lib.renewals(k), 0);
+        QCOMPARE(lib.readerLoans(QStringLiteral("R001")), 7);
+        QCOMPARE(SqlDate::toDate(lib.loanValue(k, loans[0].id, QStringLiteral("应还日期"))), lib.today().addDays(5));
+        QCOMPARE(SqlDate::toDate(lib.loanValue(k, loans[1].id, QStringLiteral("应还日期"))), lib.today().addDays(-10));
+    }
+
+    // A renewal never shortens a loan: a loan due after today plus the period keeps its due date.
+    void renewalNeverShortensALoan_data()
+    {
+        QTest::addColumn<bool>("magazines");
+        addKindRows("due in forty days, period thirty", [](QTestData &) {});
+    }
+    void renewalNeverShortensALoan()
+    {
+        QFETCH(bool, magazines);
+        const CirculationKind &k = kindOf(magazines);
+        LoanLibrary lib;
+        lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
+        lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"), 7);
+        const QDate t = lib.today();
+        const qint64 late = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), t.addDays(-5), t.addDays(40),
+                                     QStringLiteral("学生"));
+        const qint64 soon = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C002"), t.addDays(-25), t.addDays(5),
+                                     QStringLiteral("学生"));
+        Renewal desk(lib.db, k, lib.clock);
+        const QList<OpenLoan> loans = loansOf(desk);
+        QCOMPARE(desk.newDue(loans[0]), t.addDays(40));
+        QCOMPARE(desk.newDue(loans[1]), t.addDays(30));
+        QCOMPARE(desk.RenewTickedCopies(QStringLiteral("R001"), loans, QStringLiteral("甲")), Renewal::Outcome::Renewed);
+        QCOMPARE(SqlDate::toDate(lib.loanValue(k, late, QStringLiteral("应还日期"))), t.addDays(40));
+        QCOMPARE(SqlDate::toDate(lib.loanValue(k, soon, QStringLiteral("应还日期"))), t.addDays(30));
+        QCOMPARE(SqlDate::toDate(lib.db.scalar(QStringLiteral("select 续借后应还日期 from %1 where %2='C001'")
+                                                   .arg(k.renewalTable, k.copyNumber))),
+                 t.addDays(40));
+    }
+
+    // A renewal logged with a time of day still counts for its whole day (and only that day).
+    void renewalLoggedWithATimeCounts_data()
+    {
+        QTest::addColumn<bool>("magazines");
+        QTest::addColumn<QString>("loggedAt");    // 续借日期 of an earlier renewal of C001
+        QTest::addColumn<bool>("renewedToday");
+        addKindRows("this morning", [](QTestData &r) { r << QStringLiteral("2024-03-11 09:30:00") << true; });
+        addKindRows("just before midnight", [](QTestData &r) { r << QStringLiteral("2024-03-11 23:59:59") << true; });
+        addKindRows("yesterday evening", [](QTestData &r) { r << QStringLiteral("2024-03-10 23:59:59") << false; });
+        addKindRows("tomorrow at midnight", [](QTestData &r) { r << QStringLiteral("2024-03-12 00:00:00") << false; });
+    }
+    void renewalLoggedWithATimeCounts()
+    {
+        QFETCH(bool, magazines);
+        QFETCH(QString, loggedAt);
+        QFETCH(bool, renewedToday);
+        const CirculationKind &k = kindOf(magazines);
+        LoanLibrary lib;
+        QCOMPARE(lib.today(), QDate(2024, 3, 11));
+        stock(lib, k);
+        lib.db.exec(QStringLiteral("insert into %1 (续借日期,读者编号,%2) values (?,?,?)").arg(k.renewalTable, k.copyNumber),
+                    {loggedAt, QStringLiteral("R001"), QStringLiteral("C001")});
+        Renewal desk(lib.db, k, lib.clock);
+        QCOMPARE(desk.RenewedToday(QStringLiteral("C001")), renewedToday);
+        const QList<OpenLoan> loans = loansOf(desk);
+        const Renewal::Outcome result = desk.RenewTickedCopies(QStringLiteral("R001"), {loans[0]}, QStringLiteral("甲"));
+        if (renewedToday) {
+            QCOMPARE(result, Renewal::Outcome::Refused);
+            QCOMPARE(lib.sink.last(), QStringLiteral("编号为[C001]的%1今日已经被进行过一次续借操作！").arg(k.noun));
+            QCOMPARE(lib.renewals(k), 1);
+        } else {
+            QCOMPARE(result, Renewal::Outcome::Renewed);
+            QCOMPARE(lib.renewals(k), 2);
+        }
+    }
+
     void refusals_data()
     {
         QTest::addColumn<bool>("magazines");

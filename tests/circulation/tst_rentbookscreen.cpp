@@ -148,6 +148,8 @@ private slots:
     void lendFlowAndDoubleCommit();
     void chooserAndUnreturnedList();
     void packageHolderAndListCommands();
+    void deleteRemovesOnlyTheChosenRow_data();
+    void deleteRemovesOnlyTheChosenRow();
 };
 
 void tst_rentbookscreen::namesTextsAndKeys_data()
@@ -420,7 +422,6 @@ void tst_rentbookscreen::packageHolderAndListCommands()
     QCOMPARE(child<QLabel>(&w, QStringLiteral("ListInfo"))->text(), QStringLiteral("列表中 2 本，还可添加 2 本"));
 
     f.sink.clear();
-    list->clearSelection();
     child<QPushButton>(&w, QStringLiteral("DeleteButton"))->click();
     list->setCurrentItem(list->topLevelItem(0));
     child<QPushButton>(&w, QStringLiteral("DeleteButton"))->click();
@@ -435,6 +436,64 @@ void tst_rentbookscreen::packageHolderAndListCommands()
     QVERIFY(!w.fixedRentShown());
     QVERIFY(child<QLabel>(&w, QStringLiteral("FixedRentFlag"))->isHidden());
     QCOMPARE(child<QLabel>(&w, QStringLiteral("RemainNum"))->text(), QStringLiteral("0"));
+}
+
+void tst_rentbookscreen::deleteRemovesOnlyTheChosenRow_data()
+{
+    QTest::addColumn<bool>("magazines");
+    QTest::newRow("books") << false;
+    QTest::newRow("periodicals") << true;
+}
+
+// 删除 removes the row the operator clicked, and nothing when he clicked none: the list never
+// chooses a row by itself, not when copies are added and not after a row was removed.
+void tst_rentbookscreen::deleteRemovesOnlyTheChosenRow()
+{
+    QFETCH(bool, magazines);
+    Fixture f;
+    magazine(f.db(), QStringLiteral("M002"), QStringLiteral("读者文摘"), QStringLiteral("2024-06"));
+    magazine(f.db(), QStringLiteral("M003"), QStringLiteral("故事会"), QStringLiteral("2024-07"));
+    f.db().exec(QStringLiteral("update 读者类型 set 期刊可借数量=3 where 类型名称='学生'"));
+    std::unique_ptr<QDialog> desk;
+    if (magazines)
+        desk = std::make_unique<TfrmRentMagazine>(f.db());
+    else
+        desk = std::make_unique<TfrmRentBook>(f.db());
+    QDialog &w = *desk;
+    showActive(w);
+    const QString noun = magazines ? QStringLiteral("期刊") : QStringLiteral("图书");
+    const QStringList copies = magazines ? QStringList{"M001", "M002", "M003"} : QStringList{"B001", "B003", "B004"};
+    auto *bookNum = child<QLineEdit>(&w, QStringLiteral("Input_BookNum"));
+    auto *list = child<QTreeWidget>(&w, QStringLiteral("BookList"));
+    auto *deleteButton = child<QPushButton>(&w, QStringLiteral("DeleteButton"));
+    auto listed = [&] {
+        QStringList numbers;
+        for (int r = 0; r < list->topLevelItemCount(); ++r) numbers << list->topLevelItem(r)->text(0);
+        return numbers;
+    };
+    const QString nothingChosen = QStringLiteral("请在%1借阅列表中选中要删除的对象！").arg(noun);
+
+    enter(child<QLineEdit>(&w, QStringLiteral("Input_ReaderNum")), QStringLiteral("R1"));
+    enter(bookNum, copies[0]);
+    enter(bookNum, copies[1]);
+    f.sink.clear();
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
+    QCOMPARE(f.sink.texts(), QStringList{nothingChosen});
+    QCOMPARE(listed(), (QStringList{copies[0], copies[1]}));
+
+    // The operator clicks the second row; a copy added afterwards leaves his choice as it was.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    enter(bookNum, copies[2]);
+    QCOMPARE(listed(), (QStringList{copies[0], copies[1], copies[2]}));
+    f.sink.clear();
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
+    QVERIFY(f.sink.log.isEmpty());
+    QCOMPARE(listed(), (QStringList{copies[0], copies[2]}));
+
+    // The chosen row is gone: a second 删除 removes nothing.
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
+    QCOMPARE(f.sink.texts(), QStringList{nothingChosen});
+    QCOMPARE(listed(), (QStringList{copies[0], copies[2]}));
 }
 
 QTEST_MAIN(tst_rentbookscreen)

@@ -1,3 +1,4 @@
+#include "Lending.h"
 #include "LoanFixture.h"
 #include "Returning.h"
 #include "TestDb.h"
@@ -256,6 +257,92 @@ private slots:
         QCOMPARE(lib.loanValue(k, first, QStringLiteral("状态")).toString(), QStringLiteral("已还"));
         QCOMPARE(Money::fromDb(lib.loanValue(k, first, QStringLiteral("借阅租金"))), Money());
         QCOMPARE(Money::fromDb(lib.loanValue(k, second, QStringLiteral("超期罚金"))), Money::fromYuan(10));
+    }
+
+    // A list priced before midnight and returned after it is written with the day its figures
+    // are for: the return date, the days and the money agree.
+    void returnAfterMidnightKeepsItsDay_data()
+    {
+        QTest::addColumn<bool>("magazines");
+        addKindRows("priced at 23:59, returned at 00:01", [](QTestData &) {});
+    }
+    void returnAfterMidnightKeepsItsDay()
+    {
+        QFETCH(bool, magazines);
+        const CirculationKind &k = kindOf(magazines);
+        LoanLibrary lib;
+        const QDate day = lib.today();
+        lib.clock.set(QDateTime(day, QTime(23, 59)));
+        lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
+        lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"));
+        const qint64 id = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), day.addDays(-33), day.addDays(-3),
+                                   QStringLiteral("学生"));
+        Returning desk(lib.db, k, lib.clock);
+        const QList<ReturnLine> lines = desk.price(desk.LoadLoans(QStringLiteral("R001"), OpenLoans::By::ReaderNumber).loans);
+        QCOMPARE(lines.first().charge.pricedOn, day);
+
+        lib.clock.set(QDateTime(day.addDays(1), QTime(0, 1)));
+        QCOMPARE(desk.ReturnTickedCopies(QStringLiteral("R001"), lines, QStringLiteral("甲")), Returning::Outcome::Returned);
+        QCOMPARE(SqlDate::toDate(lib.loanValue(k, id, QStringLiteral("实还日期"))), day);
+        QCOMPARE(lib.loanValue(k, id, QStringLiteral("借阅天数")).toInt(), 33);
+        QCOMPARE(Money::fromDb(lib.loanValue(k, id, QStringLiteral("借阅租金"))), Money::parse(QStringLiteral("3.30")));
+        QCOMPARE(lib.loanValue(k, id, QStringLiteral("超期天数")).toInt(), 3);
+        QCOMPARE(Money::fromDb(lib.loanValue(k, id, QStringLiteral("超期罚金"))), Money::parse(QStringLiteral("1.50")));
+    }
+
+    // A copy whose stored number carries blanks goes out and comes back: lending and return find
+    // the same copy, and its number loses the blanks. A copy lent that way before (its loan names
+    // the trimmed number) comes back too.
+    void copyNumberWithBlanksComesBack_data()
+    {
+        QTest::addColumn<bool>("magazines");
+        QTest::addColumn<QString>("stored");        // the copy's number as stored
+        QTest::addColumn<bool>("lentBefore");       // lent by an earlier version: copy 借出, loan open
+        addKindRows("blanks around, lent now", [](QTestData &r) { r << QStringLiteral(" C001 ") << false; });
+        addKindRows("trailing blank, lent now", [](QTestData &r) { r << QStringLiteral("C001 ") << false; });
+        addKindRows("trailing blank, lent before", [](QTestData &r) { r << QStringLiteral("C001 ") << true; });
+    }
+    void copyNumberWithBlanksComesBack()
+    {
+        QFETCH(bool, magazines);
+        QFETCH(QString, stored);
+        QFETCH(bool, lentBefore);
+        const CirculationKind &k = kindOf(magazines);
+        LoanLibrary lib;
+        lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
+        lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"));
+        const bool issue = !k.issueColumn.isEmpty();
+        lib.db.exec(QStringLiteral("insert into %1 (状态,%2,%3,标准ISBN,分类名,借出次数%4) values (?,?,?,?,?,0%5)")
+                        .arg(k.copyTable, k.copyNumber, k.copyTitle, issue ? QStringLiteral(",刊次") : QString(),
+                             issue ? QStringLiteral(",'12'") : QString()),
+                    {lentBefore ? QStringLiteral("借出") : QStringLiteral("在馆"), stored, QStringLiteral("空格编号的书"),
+                     QStringLiteral("978-7-111-07663-0"), QStringLiteral("文学")});
+        auto storedNumbers = [&] {
+            return lib.db.scalar(QStringLiteral("select %1 from %2").arg(k.copyNumber, k.copyTable)).toString();
+        };
+        if (lentBefore) {
+            lib.db.exec(QStringLiteral("insert into %1 (状态,读者类型,读者编号,姓名,%2,%3,借出日期,应还日期) values (?,?,?,?,?,?,?,?)")
+                            .arg(k.loanTable, k.copyNumber, k.copyTitle),
+                        {QStringLiteral("未还"), QStringLiteral("学生"), QStringLiteral("R001"), QStringLiteral("张三"),
+                         QStringLiteral("C001"), QStringLiteral("空格编号的书"), SqlDate::bindDate(lib.today().addDays(-3)),
+                         SqlDate::bindDate(lib.today().addDays(27))});
+        } else {
+            Lending lending(lib.db, k, lib.clock, lib.sink);
+            QCOMPARE(lending.loadReader(QStringLiteral("R001")), Lending::Load::Loaded);
+            QCOMPARE(lending.findCopies(QStringLiteral("空格编号"), Lending::ByTitle), Lending::Find::Added);
+            QCOMPARE(lending.lendListedCopies(), Lending::Lend::Lent);
+            QCOMPARE(lib.copyState(k, QStringLiteral("C001")), QStringLiteral("借出"));
+            QCOMPARE(lib.db.scalar(QStringLiteral("select %1 from %2").arg(k.copyNumber, k.loanTable)).toString(),
+                     QStringLiteral("C001"));
+        }
+
+        Returning desk(lib.db, k, lib.clock);
+        const DeskLoad load = desk.LoadLoans(QStringLiteral("C001"), OpenLoans::By::CopyNumber);
+        QVERIFY(load.loaded());
+        QCOMPARE(desk.ReturnTickedCopies(QStringLiteral("R001"), desk.price(load.loans), QStringLiteral("甲")),
+                 Returning::Outcome::Returned);
+        QCOMPARE(storedNumbers(), QStringLiteral("C001"));
+        QCOMPARE(lib.copyState(k, QStringLiteral("C001")), QStringLiteral("在馆"));
     }
 
     // One command is one transaction: when the second loan cannot be closed, the first stays open.
