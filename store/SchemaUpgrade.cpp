@@ -83,6 +83,23 @@ void walkBooks(const Database &db, const QString &where, Visit visit, const Prog
     tx.commit();
 }
 
+// A unique index ux_<table>_<column> on a copy-number column, so that two workstations can never
+// both store one number. Created only when missing and only while the stored numbers hold no
+// duplicate (such a database keeps the check the editors make inside their save).
+int createUniqueNumberIndex(const Database &db, const QString &table, const QString &column)
+{
+    const QString name = QStringLiteral("ux_%1_%2").arg(table, column);
+    const bool exists = db.kind() == TDBObject::pPostgres
+        ? db.exists(QStringLiteral("select 1 from pg_indexes where schemaname=current_schema() and indexname=?"), {name.toLower()})
+        : db.exists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"), {name});
+    if (exists) return 0;
+    if (db.exists(QStringLiteral("select 1 from %1 where %2 is not null group by %2 having count(*)>1 limit 1")
+                      .arg(table, column)))
+        return 0;
+    db.exec(QStringLiteral("create unique index %1 on %2 (%3)").arg(name, table, column));
+    return 1;
+}
+
 }
 
 int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
@@ -163,5 +180,7 @@ int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
     };
     for (const auto &ix : indexes)
         ddl += SchemaEditor::createIndexIfMissing(db, QString::fromUtf8(ix[0]), QString::fromUtf8(ix[1])) ? 1 : 0;
+    ddl += createUniqueNumberIndex(db, QStringLiteral("图书资料"), QStringLiteral("图书编号"));
+    ddl += createUniqueNumberIndex(db, QStringLiteral("期刊资料"), QStringLiteral("期刊编号"));
     return ddl;
 }
