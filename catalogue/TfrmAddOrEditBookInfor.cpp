@@ -77,6 +77,7 @@ TfrmAddOrEditBookInfor::TfrmAddOrEditBookInfor(QWidget *parent, qint64 id)
         SettingsGroup->hide();
         SaveAndContinu->hide();
         SaveAndClose->setText(QStringLiteral("保存退出(&S)"));
+        resize(width(), height() - 68);   // the two setting groups are not there
     }
     FormShow();
 }
@@ -148,7 +149,7 @@ void TfrmAddOrEditBookInfor::buildUi()
     Book_Memo = new QPlainTextEdit(page);
     Book_Memo->setObjectName(QStringLiteral("Book_Memo"));
     Book_Memo->setTabChangesFocus(true);
-    Book_Memo->setFixedHeight(52);
+    Book_Memo->setMinimumHeight(52);
     Book_Summary = new QPlainTextEdit(summaryPage);
     Book_Summary->setObjectName(QStringLiteral("Book_Summary"));
     Book_Summary->setTabChangesFocus(true);
@@ -192,6 +193,7 @@ void TfrmAddOrEditBookInfor::buildUi()
     memoLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(memoLabel, 9, 0);
     grid->addWidget(Book_Memo, 9, 1, 1, 5);
+    grid->setRowStretch(9, 1);   // spare height goes to the notes, not between the rows
     for (int c : {1, 3, 5}) grid->setColumnStretch(c, 1);
 
     QWidget *pictures = buildPictureColumn(page, page, QStringLiteral("图书图片"));
@@ -226,11 +228,13 @@ void TfrmAddOrEditBookInfor::buildUi()
     auto numRow = new QHBoxLayout;
     numRow->addWidget(CheckNum);
     numRow->addWidget(NumSet);
+    numRow->addSpacing(2);
     numRow->addWidget(new QLabel(QStringLiteral("卷"), VolumeGroup));
     numRow->addStretch(1);
     auto samesRow = new QHBoxLayout;
     samesRow->addWidget(CheckSames);
     samesRow->addWidget(SamesSet);
+    samesRow->addSpacing(2);
     samesRow->addWidget(new QLabel(QStringLiteral("本"), VolumeGroup));
     samesRow->addStretch(1);
     vg->addLayout(numRow, 0, 1);

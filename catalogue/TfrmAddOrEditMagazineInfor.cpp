@@ -79,6 +79,7 @@ TfrmAddOrEditMagazineInfor::TfrmAddOrEditMagazineInfor(QWidget *parent, qint64 i
         SettingsGroup->hide();
         SaveAndContinu->hide();
         SaveAndClose->setText(QStringLiteral("保存退出"));
+        resize(width(), height() - 68);   // the two setting groups are not there
     }
     FormShow();
 }
@@ -144,7 +145,7 @@ void TfrmAddOrEditMagazineInfor::buildUi()
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(7);
+    grid->setVerticalSpacing(9);
     auto put = [&](int row, int col, const QString &caption, QWidget *w, int span = 1) {
         grid->addWidget(fieldLabel(page, caption), row, col * 2);
         grid->addWidget(w, row, col * 2 + 1, 1, span * 2 - 1);

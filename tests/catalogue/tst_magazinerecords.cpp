@@ -236,6 +236,8 @@ void TestMagazineRecords::recalls()
 void TestMagazineRecords::racingSaves()
 {
     Fixture f;
+    // Without the unique index the check inside the save must hold on its own.
+    f.db().exec(QStringLiteral("drop index ux_期刊资料_期刊编号"));
     const DbConfig config = f.current.test().config();
     std::barrier sync(2);
     bool saved[2] = {false, false};
