@@ -11,6 +11,7 @@
 #include "TfrmTakePhotoFromVideo.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -359,8 +360,11 @@ bool CatalogueEditorBase::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Only leaving for another field counts: not a message box or a drop-down taking the focus.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !inLeave_) {
+        // Only leaving for another control of this screen counts: not a message box or a
+        // drop-down taking the focus, not the screen closing, not the way to 取消退出.
+        QWidget *next = QApplication::focusWidget();
+        const bool staysHere = next && next != CancelAndClose && isAncestorOf(next);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && staysHere && !inLeave_) {
             if (auto *box = qobject_cast<QComboBox *>(field); box && watched != field)
                 return QDialog::eventFilter(watched, event);   // handled once, on the combo box
             inLeave_ = true;

@@ -158,7 +158,7 @@ void TfrmAddOrEditBookInfor::buildUi()
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(7);
+    grid->setVerticalSpacing(10);
     auto put = [&](int row, int col, const QString &caption, QWidget *w, int span = 1) {
         grid->addWidget(fieldLabel(page, caption), row, col * 2);
         grid->addWidget(w, row, col * 2 + 1, 1, span * 2 - 1);

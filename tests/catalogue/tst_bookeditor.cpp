@@ -75,6 +75,7 @@ private slots:
     void numberRules();
     void lookupNotYet();
     void keyboard();
+    void cancelAsksNothing();
     void openRefusals();
     void look();
 };
@@ -623,6 +624,23 @@ void TestBookEditor::keyboard()
     QTest::keyClick(&ed, Qt::Key_Escape);
     QVERIFY(!ed.isVisible());
     QCOMPARE(f.books(), 1);
+}
+
+// Going from a typed ISBN straight to 取消退出 closes without a recall question.
+void TestBookEditor::cancelAsksNothing()
+{
+    Fixture f;
+    storeCopy(f, QStringLiteral("00001"), QStringLiteral("7-1"), QStringLiteral("旧书"));
+    TfrmAddOrEditBookInfor ed(nullptr);
+    child<QCheckBox>(&ed, "CheckBox3")->setChecked(false);   // the recall would ask
+    ed.show();
+    QApplication::setActiveWindow(&ed);
+    QVERIFY(QTest::qWaitForWindowActive(&ed));
+    edit(&ed, "Book_ISBN")->setText(QStringLiteral("7-1"));
+    QTest::mouseClick(child<QPushButton>(&ed, "CancelAndClose"), Qt::LeftButton);
+    QVERIFY(f.sink.log.isEmpty());
+    QVERIFY(!ed.isVisible());
+    QCOMPARE(ed.result(), int(QDialog::Rejected));
 }
 
 void TestBookEditor::openRefusals()
