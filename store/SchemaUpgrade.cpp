@@ -83,22 +83,6 @@ void walkBooks(const Database &db, const QString &where, Visit visit, const Prog
     tx.commit();
 }
 
-// One name, one user: a unique index on 用户管理.用户名, created when it is missing and no name
-// is stored twice already (then the checks at save time still keep new names apart).
-int addUserNameIndex(const Database &db)
-{
-    const QString name = QStringLiteral("ux_用户管理_用户名");
-    const bool present = db.kind() == TDBObject::pPostgres
-        ? db.exists(QStringLiteral("select 1 from pg_indexes where schemaname=current_schema() and indexname=?"), {name})
-        : db.exists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"), {name});
-    if (present) return 0;
-    if (db.exists(QStringLiteral("select 用户名 from 用户管理 where 用户名 is not null "
-                                 "group by 用户名 having count(*)>1")))
-        return 0;
-    db.exec(QStringLiteral("create unique index %1 on 用户管理 (用户名)").arg(name));
-    return 1;
-}
-
 // SysParameter holds one row, the one of the lowest ID that the parameter screens write; rows
 // two workstations once added beside it are never read and go.
 void keepOneParameterRow(const Database &db)
@@ -124,6 +108,23 @@ int widenPackageNameColumns(const Database &db)
         ++altered;
     }
     return altered;
+}
+
+// A unique index ux_<table>_<column> (a copy number, a user name), so that two workstations can
+// never both store one value. Created only when missing and only while the stored values hold no
+// duplicate (such a database keeps the checks the screens make inside their save).
+int createUniqueIndex(const Database &db, const QString &table, const QString &column)
+{
+    const QString name = QStringLiteral("ux_%1_%2").arg(table, column);
+    const bool exists = db.kind() == TDBObject::pPostgres
+        ? db.exists(QStringLiteral("select 1 from pg_indexes where schemaname=current_schema() and indexname=?"), {name.toLower()})
+        : db.exists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"), {name});
+    if (exists) return 0;
+    if (db.exists(QStringLiteral("select 1 from %1 where %2 is not null group by %2 having count(*)>1 limit 1")
+                      .arg(table, column)))
+        return 0;
+    db.exec(QStringLiteral("create unique index %1 on %2 (%3)").arg(name, table, column));
+    return 1;
 }
 
 }
@@ -207,8 +208,9 @@ int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
     };
     for (const auto &ix : indexes)
         ddl += SchemaEditor::createIndexIfMissing(db, QString::fromUtf8(ix[0]), QString::fromUtf8(ix[1])) ? 1 : 0;
-
-    ddl += addUserNameIndex(db);
+    ddl += createUniqueIndex(db, QStringLiteral("图书资料"), QStringLiteral("图书编号"));
+    ddl += createUniqueIndex(db, QStringLiteral("期刊资料"), QStringLiteral("期刊编号"));
+    ddl += createUniqueIndex(db, QStringLiteral("用户管理"), QStringLiteral("用户名"));
     keepOneParameterRow(db);
     return ddl;
 }

@@ -33,17 +33,19 @@ QString EscapeApostrophe(const QString &text)
 CallNumber AllocateCallNumber(const Database &db, const QString &classNumber, const QString &title,
                               const QString &isbn)
 {
-    const QString cls = EscapeQuotes(classNumber.trimmed());
-    const QString name = EscapeQuotes(title);
-    const QString code = EscapeQuotes(isbn);
+    // Texts are matched as typed and in the fullwidth-quote form older rows were stored with.
+    const QString typedClass = classNumber.trimmed();
+    const QString cls = EscapeQuotes(typedClass);
 
     // The highest running number of the class decides the next one; gaps are never filled.
-    const QVariant last = db.scalar(QStringLiteral("select max(种次号) from 图书资料 where 分类号=?"), {cls});
+    const QVariant last = db.scalar(QStringLiteral("select max(种次号) from 图书资料 where 分类号 in (?,?)"),
+                                    {typedClass, cls});
     const int lastSeq = last.isNull() ? 0 : last.toInt();
 
     QSqlQuery q = db.run(QStringLiteral("select 种次号,索书号 from 图书资料 "
-                                        "where 图书名称=? and 分类号=? and 标准ISBN=? order by ID limit 1"),
-                         {name, cls, code});
+                                        "where 图书名称 in (?,?) and 分类号 in (?,?) and 标准ISBN in (?,?) "
+                                        "order by ID limit 1"),
+                         {title, EscapeQuotes(title), typedClass, cls, isbn, EscapeQuotes(isbn)});
     CallNumber r;
     if (q.next()) {
         r.seq = q.value(0).toInt();

@@ -18,7 +18,7 @@ struct CallNumber {
 };
 // Another copy with the same title, class number and ISBN gives its own numbers (all copies of
 // one book share one call number); otherwise the class's highest 种次号 plus one. The three
-// texts are stored with EscapeQuotes applied, so they are looked up that way too.
+// texts are matched as typed and with EscapeQuotes applied (the form older rows hold).
 CallNumber AllocateCallNumber(const Database &db, const QString &classNumber, const QString &title,
                               const QString &isbn);
 

@@ -1,3 +1,4 @@
+#include "BaseDatabase.h"
 #include "BuildInfo.h"
 #include "Database.h"
 #include "Desktop.h"
@@ -5,6 +6,7 @@
 #include "MessageSink.h"
 #include "Permissions.h"
 #include "SchemaEditor.h"
+#include "SchemaUpgrade.h"
 #include "TIniIo.h"
 #include "TestDb.h"
 #include "TfrmMain.h"
@@ -298,7 +300,7 @@ private slots:
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("F7") << "F7" << text("「新增图书」功能尚未提供，将在后续版本中开放。");
+        QTest::newRow("menu") << "N_MarcLoad" << text("「导入图书Marc数据」功能尚未提供，将在后续版本中开放。");
         QTest::newRow("tool button") << "TB_MoneyCount" << text("「资金数据统计分析」功能尚未提供，将在后续版本中开放。");
         QTest::newRow("menu, ungated") << "N17" << text("「制作条码」功能尚未提供，将在后续版本中开放。");
         QTest::newRow("overdue list") << "N_BookOut" << text("「图书到期未还数据」功能尚未提供，将在后续版本中开放。");
@@ -329,6 +331,8 @@ private slots:
         QTest::newRow("F3") << int(Qt::Key_F3) << "TfrmBackBook";
         QTest::newRow("F5") << int(Qt::Key_F5) << "TfrmReletMagazine";
         QTest::newRow("F10") << int(Qt::Key_F10) << "TfrmActiveFixedRent";
+        QTest::newRow("F7") << int(Qt::Key_F7) << "TfrmAddOrEditBookInfor";
+        QTest::newRow("F8") << int(Qt::Key_F8) << "TfrmAddOrEditMagazineInfor";
     }
     void functionKeysOpenDesks()
     {
@@ -336,6 +340,9 @@ private slots:
         QFETCH(QString, desk);
         Fixture fx;
         fx.addUser(text("张三"));
+        // The catalogue editors fill their pick lists from the lookup tables.
+        BaseDatabase::createBaseTables(fx.db());
+        UpgradeSchema(fx.db(), fx.ini);
         auto w = showMain(text("张三"));
         QString opened;
         QTimer::singleShot(0, [&opened] {

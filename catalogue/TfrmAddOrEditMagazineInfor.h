@@ -1,0 +1,94 @@
+#pragma once
+#include "CatalogueEditorBase.h"
+#include "MagazineRecords.h"
+
+#include <optional>
+
+class MoneyEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QTabWidget;
+
+// The periodical record editor: catalogues new issues (add mode, one or a whole run of issues)
+// or corrects the copy with a given ID (修改). Rules and SQL live in MagazineRecords.
+class TfrmAddOrEditMagazineInfor : public CatalogueEditorBase {
+    Q_OBJECT
+public:
+    explicit TfrmAddOrEditMagazineInfor(QWidget *parent = nullptr, qint64 id = 0);
+
+    static bool open(QWidget *parent, qint64 id = 0);
+    bool loadFailed() const { return loadFailed_; }
+    QStringList lastSavedNumbers() const { return lastSaved_; }
+    MagazineIssuePlan plan() const;
+
+public slots:
+    void FormShow();
+    void Magazine_NOExit();
+    void Magazine_ISBNExit();
+    void Magazine_NameExit();
+    void Magazine_TypeNOButtonClick();
+    void Magazine_PublicButtonClick();
+    void CheckManyClick(bool on);
+    void CopyPriorClick();
+    void SaveAndContinuClick();
+    void SaveAndCloseClick();
+
+protected:
+    void fieldLeft(QWidget *field) override;
+    void numberRulesClosed() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildUi();
+    void startNewRecord();
+    bool loadRecord(qint64 id);
+    void showRecord(const MagazineRecord &r, bool withTitle = true);
+    MagazineRecord collect() const;
+    void focusField(MagazineRecords::Field field);
+    bool save();
+    MagazineRecords rules() const;
+
+    qint64 id_ = 0;
+    MagazineRecord loaded_;
+    QString startNumber_;
+    QString lastIssn_, lastTitle_;
+    QString issnHandled_, titleHandled_;
+    QString issnPlain_;                      // ISSN (no control of its own)
+    std::optional<MagazineRecord> prior_;
+    QStringList lastSaved_;
+    bool focusedOnce_ = false;
+
+    QTabWidget *PageControl = nullptr;
+    QLineEdit *Magazine_NO = nullptr;
+    QLineEdit *Magazine_Name = nullptr;
+    QLineEdit *Magazine_ISBN = nullptr;
+    QLineEdit *Magazine_TypeNO = nullptr;
+    QPushButton *Magazine_TypeNOButton = nullptr;
+    QLineEdit *Magazine_TypeName = nullptr;
+    QLineEdit *Magazine_PubIndex = nullptr;
+    QLineEdit *Magazine_IniPubIndex = nullptr;
+    QLineEdit *Magazine_Editor = nullptr;
+    MoneyEdit *Magazine_Price = nullptr;
+    QLineEdit *Magazine_Public = nullptr;
+    QPushButton *Magazine_PublicButton = nullptr;
+    QLineEdit *Magazine_City = nullptr;
+    QDateEdit *Magazine_PubDate = nullptr;
+    QComboBox *Magazine_PubType = nullptr;
+    QComboBox *Magazine_s = nullptr;
+    QComboBox *Magazine_Pos = nullptr;
+    QDateEdit *Magazine_InDate = nullptr;
+    QLineEdit *Magazine_pagecount = nullptr;
+    QLineEdit *Magazine_size = nullptr;
+    QLineEdit *Magazine_language = nullptr;
+    QLineEdit *Magazine_accessory = nullptr;
+    QLineEdit *Book_PrintType = nullptr;
+    QPlainTextEdit *Magazine_Memo = nullptr;
+    QGroupBox *IssueGroup = nullptr;
+    QGroupBox *SettingsGroup = nullptr;
+    QCheckBox *CheckMany = nullptr;
+    QComboBox *YearEdit = nullptr;
+    QSpinBox *BNum = nullptr;
+    QSpinBox *ENum = nullptr;
+    QSpinBox *overall_index = nullptr;
+    QLabel *SaveInfor = nullptr;
+};
