@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "MessageSink.h"
 #include "PictureBox.h"
+#include "ScreenDriver.h"
 #include "ReaderRecords.h"
 #include "TfrmAddOrEditReaderInfor.h"
 #include "TfrmReaderManager.h"
@@ -79,12 +80,7 @@ struct Fixture {
     ScopedMessageSink sink;
 };
 
-template <typename T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c) qWarning("missing %s", name);
-    return c;
-}
+using ScreenDriver::child;
 
 QString label(TfrmReaderManager &s) { return child<QLabel>(&s, "inforshow")->text(); }
 
@@ -394,19 +390,16 @@ void TestReaderManager::editorOpensTheRowChosen()
     auto editorShows = [&](int row) {
         s.grid()->selectRow(row);
         QStringList shown;
-        auto *poll = new QTimer(&s);
-        int tries = 0;
-        QObject::connect(poll, &QTimer::timeout, &s, [&, poll] {
-            auto *editor = qobject_cast<TfrmAddOrEditReaderInfor *>(QApplication::activeModalWidget());
-            if (!editor && ++tries < 200) return;
-            poll->stop();
-            if (!editor) return;
-            shown << editor->findChild<QLineEdit *>("R_NO")->text() << editor->findChild<QLineEdit *>("R_Name")->text();
+        ScreenDriver::onNextModal([&](QWidget *w) {
+            auto *editor = qobject_cast<TfrmAddOrEditReaderInfor *>(w);
+            if (!editor) {
+                w->close();
+                return;
+            }
+            shown << child<QLineEdit>(editor, "R_NO")->text() << child<QLineEdit>(editor, "R_Name")->text();
             editor->reject();
         });
-        poll->start(20);
         s.EditButtonClick();
-        delete poll;
         return shown;
     };
     const QStringList names = column(s, "姓名");

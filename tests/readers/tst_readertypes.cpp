@@ -71,7 +71,8 @@ struct Fixture {
     ScriptedMessageSink sink;
     ScopedMessageSink scoped{&sink};
     Database &db() { return current.db(); }
-    ReaderTypes types{current.db()};
+    SystemClock clock;
+    ReaderTypes types{current.db(), clock, sink};
 
     int rowCount() { return db().scalar(QStringLiteral("select count(*) from 读者类型")).toInt(); }
     int add(const QString &name)
@@ -357,7 +358,9 @@ private slots:
         QFETCH(QStringList, running);
         Fixture f;
         FixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(18, 0)));
-        ReaderTypes types(f.db(), clock);
+        // The refusal goes to the sink installed below, which writes from another desk meanwhile.
+        CurrentMessageSink current;
+        ReaderTypes types(f.db(), clock, current);
         const QString T = f.db().dialect().trueValue();
         const QString F = f.db().dialect().falseValue();
         ReaderTypeInput rent = goodInput(QStringLiteral("包租读者"));
