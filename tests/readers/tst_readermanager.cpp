@@ -4,6 +4,7 @@
 #include "MessageSink.h"
 #include "PictureBox.h"
 #include "ScreenDriver.h"
+#include "Seed.h"
 #include "ReaderRecords.h"
 #include "TfrmAddOrEditReaderInfor.h"
 #include "TfrmReaderManager.h"
@@ -252,8 +253,8 @@ void TestReaderManager::deleteRefusedWhileLoansAreOpen()
 {
     Fixture f(5);
     Database &db = f.db();
-    db.exec("insert into 图书借阅信息 (状态,读者编号,图书编号) values (?,?,?)", {"未还", "R0003", "B001"});
-    db.exec("insert into 图书借阅信息 (状态,读者编号,图书编号) values (?,?,?)", {"已还", "R0004", "B002"});
+    Seed::add(db, Seed::Loan{.reader = "R0003", .copy = "B001"});
+    Seed::add(db, Seed::Loan{.reader = "R0004", .copy = "B002", .status = "已还"});
     TfrmReaderManager s(f.db());
     s.FormShow();
 
@@ -346,7 +347,7 @@ void TestReaderManager::editAndAddShowTheSavedReader()
     s.setEditorRunner([&](QWidget *, const QString &number) {
         asked << number;
         if (number.isEmpty())
-            db.exec("insert into 读者资料 (编号,姓名,类型,状态) values (?,?,?,?)", {"R9999", "新读者", "学生", "正常"});
+            Seed::add(db, Seed::Reader{.number = "R9999", .name = "新读者"});
         else
             db.exec("update 读者资料 set 姓名=?, 编号=? where 编号=?", {"改过的名字", number + "X", number});
         return true;

@@ -5,6 +5,7 @@
 #include "PictureBox.h"
 #include "ReaderPackages.h"
 #include "ReaderRecords.h"
+#include "Seed.h"
 #include "SqlDate.h"
 #include "WriteProbeSink.h"
 
@@ -545,12 +546,9 @@ void TestReaderRecords::deleteReader()
     ReaderRecord other = reader(QStringLiteral("0002"));
     QVERIFY(rr.save(r, {}));
     QVERIFY(rr.save(other, {}));
-    if (!bookState.isEmpty())
-        db.exec(QStringLiteral("insert into 图书借阅信息 (状态,读者编号,图书编号) values (?,?,?)"),
-                {bookState, QStringLiteral("0001"), QStringLiteral("B1")});
+    if (!bookState.isEmpty()) Seed::add(db, Seed::Loan{.reader = "0001", .copy = "B1", .status = bookState});
     if (!magazineState.isEmpty())
-        db.exec(QStringLiteral("insert into 期刊借阅信息 (状态,读者编号,期刊编号) values (?,?,?)"),
-                {magazineState, QStringLiteral("0001"), QStringLiteral("M1")});
+        Seed::add(db, Seed::Loan{.reader = "0001", .copy = "M1", .status = magazineState, .periodical = true});
 
     const bool deleted = rr.deleteReader(QStringLiteral("0001"), byId ? r.id : 0);
     QCOMPARE(deleted, message.isEmpty());
@@ -577,7 +575,7 @@ void TestReaderRecords::renumberWithOpenLoansRefused()
     ReaderRecords rr(db, systemClock, sink);
     ReaderRecord r = reader(QStringLiteral("0001"));
     QVERIFY(rr.save(r, {}));
-    db.exec(QStringLiteral("insert into 图书借阅信息 (状态,读者编号,图书编号) values ('未还','0001','B1')"));
+    Seed::add(db, Seed::Loan{.reader = "0001", .copy = "B1"});
 
     ReaderRecord renamed = r;
     renamed.number = QStringLiteral("0009");

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ReaderPackages.h"
 #include "ReaderTypes.h"
+#include "Seed.h"
 #include "SqlDate.h"
 #include "TestDb.h"
 #include "WriteProbeSink.h"
@@ -83,13 +84,12 @@ struct Fixture {
     }
     void addReader(const QString &type)
     {
-        db().exec(QStringLiteral("insert into 读者资料 (编号,姓名,类型,状态) values (?,?,?,?)"),
-                  {QStringLiteral("R001"), QStringLiteral("张三"), type, QStringLiteral("正常")});
+        Seed::add(db(), Seed::Reader{.number = QStringLiteral("R001"), .type = type});
     }
     void addLoan(const QString &table, const QString &state, const QString &type)
     {
-        db().exec(QStringLiteral("insert into %1 (状态,读者类型,读者编号) values (?,?,?)").arg(table),
-                  {state, type, QStringLiteral("R001")});
+        Seed::add(db(), Seed::Loan{.reader = QStringLiteral("R001"), .readerType = type, .status = state,
+                                   .periodical = table == QLatin1String("期刊借阅信息")});
     }
 };
 
@@ -325,8 +325,7 @@ private slots:
         const int id = f.add(QStringLiteral("学生"));
         QVERIFY(f.types.mayDelete(id));
         std::unique_ptr<Database> other = f.current.test().openAnother(QStringLiteral("other"));
-        other->exec(QStringLiteral("insert into 读者资料 (编号,类型,状态) values (?,?,?)"),
-                    {QStringLiteral("R9"), QStringLiteral("学生"), QStringLiteral("正常")});
+        Seed::add(*other, Seed::Reader{.number = QStringLiteral("R9")});
         QVERIFY(!f.types.remove(id));
         QCOMPARE(f.rowCount(), 1);
         QVERIFY(f.sink.last().contains(QStringLiteral("1位读者")));

@@ -5,6 +5,7 @@
 #include "MessageSink.h"
 #include "ReaderTypes.h"
 #include "ScreenDriver.h"
+#include "Seed.h"
 #include "TestDb.h"
 #include "TfrmAddOrEditTypeOfReader.h"
 #include "TfrmTypeOfReader.h"
@@ -294,8 +295,7 @@ private slots:
         QCOMPARE(cell(screen, 0, QStringLiteral("图书可借数量")), QStringLiteral("12本"));
 
         // In use: refused before any question.
-        f.db().exec(QStringLiteral("insert into 读者资料 (编号,类型,状态) values (?,?,?)"),
-                    {QStringLiteral("R1"), QStringLiteral("学生"), QStringLiteral("正常")});
+        Seed::add(f.db(), Seed::Reader{.number = QStringLiteral("R1")});
         f.sink.clear();
         screen.RzBitBtn3Click();
         QCOMPARE(f.sink.log.size(), 1);
