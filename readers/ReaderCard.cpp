@@ -76,12 +76,16 @@ struct SymbolDeleter {
 
 } // namespace
 
-ReaderCard::ReaderCard(const QString &title, const QString &backText)
-    : title_(title.trimmed().isEmpty() ? QStringLiteral("借书证") : title.trimmed()), back_(plainLines(backText))
+ReaderCard::ReaderCard(const QString &title, const QString &backText, MessageSink &sink)
+    : title_(title.trimmed().isEmpty() ? QStringLiteral("借书证") : title.trimmed()), back_(plainLines(backText)),
+      sink_(&sink)
 {
 }
 
-ReaderCard ReaderCard::fromParameters(const TSysParameter &param) { return ReaderCard(param.CardTitle, param.CardBackInfor); }
+ReaderCard ReaderCard::fromParameters(const TSysParameter &param, MessageSink &sink)
+{
+    return ReaderCard(param.CardTitle, param.CardBackInfor, sink);
+}
 
 QString ReaderCard::unencodableText(const QStringList &numbers, int printed)
 {
@@ -172,7 +176,7 @@ bool ReaderCard::setReaders(const QList<ReaderCardData> &readers)
     }
     // One reader without a usable number does not hold up the cards of the others.
     if (!refused.isEmpty())
-        MessageSink::current().notify(unencodableText(refused, int(cards_.size())), MsgKind::Warn);
+        sink_->notify(unencodableText(refused, int(cards_.size())), MsgKind::Warn);
     return !cards_.isEmpty();
 }
 
@@ -414,9 +418,9 @@ ReaderCard::Previewer &previewer()
 
 void ReaderCard::setPreviewer(Previewer p) { previewer() = std::move(p); }
 
-bool ReaderCard::PrintReaderCards(QWidget *parent, const QList<ReaderCardData> &readers)
+bool ReaderCard::PrintReaderCards(QWidget *parent, const QList<ReaderCardData> &readers, MessageSink &sink)
 {
-    ReaderCard card = fromParameters(G().SysParam);
+    ReaderCard card = fromParameters(G().SysParam, sink);
     if (!card.setReaders(readers)) return false;
     if (previewer())
         previewer()(parent, card);

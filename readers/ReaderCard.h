@@ -10,6 +10,7 @@
 #include <optional>
 
 class Database;
+class MessageSink;
 class QPainter;
 class QPrinter;
 class QSqlRecord;
@@ -47,10 +48,10 @@ public:
     static constexpr double PhotoHeight = 125;
 
     // title: the card title (the built-in "借书证" when blank); backText: the back side's text,
-    // its line breaks written as \r, \r\n or \n.
-    ReaderCard(const QString &title, const QString &backText);
+    // its line breaks written as \r, \r\n or \n. The warning about readers left out goes to sink.
+    ReaderCard(const QString &title, const QString &backText, MessageSink &sink);
     // The card of the run's parameters: CardTitle and CardBackInfor.
-    static ReaderCard fromParameters(const TSysParameter &param);
+    static ReaderCard fromParameters(const TSysParameter &param, MessageSink &sink);
 
     // Takes the readers to print. A reader whose number cannot be written as a Code 128 barcode
     // (empty, or holding characters outside ISO 8859-1 such as Chinese) gets no card; the
@@ -97,7 +98,7 @@ public:
     // Prints the cards of these readers with the run's card settings through the print preview.
     // Readers whose number cannot be a barcode are left out with one warning naming them; false
     // when none is left.
-    static bool PrintReaderCards(QWidget *parent, const QList<ReaderCardData> &readers);
+    static bool PrintReaderCards(QWidget *parent, const QList<ReaderCardData> &readers, MessageSink &sink);
 
     // What PrintReaderCards shows the cards with: the print preview unless a test puts another
     // step in its place (an empty function restores the preview).
@@ -117,4 +118,5 @@ private:
     QString title_;
     QString back_;
     QList<Card> cards_;
+    MessageSink *sink_;
 };

@@ -7,6 +7,7 @@
 #include "ReaderPackages.h"
 #include "ReaderStatus.h"
 #include "RecordHelpers.h"
+#include "SqlBool.h"
 #include "SqlDate.h"
 
 #include <QImage>
@@ -21,22 +22,12 @@ const QString kIndexName = QStringLiteral("ux_读者资料_编号");
 const QString kOpen = QStringLiteral("未还");
 const QString kDefaultPassword = QStringLiteral("vexa");
 
-void warn(const QString &text) { MessageSink::current().notify(text, MsgKind::Warn); }
+void warn(MessageSink &sink, const QString &text) { sink.notify(text, MsgKind::Warn); }
 
-void saveFailed(const DbError &e)
+void saveFailed(MessageSink &sink, const DbError &e)
 {
-    MessageSink::current().notify(QStringLiteral("数据保存时发生错误，请检查数据输入是否合法！\n") + e.message(),
-                                  MsgKind::Error);
-}
-
-bool readFlag(const QVariant &v)
-{
-    if (v.isNull()) return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed().toLower();
-        return s == QLatin1String("1") || s == QLatin1String("true") || s == QLatin1String("t");
-    }
-    return v.toBool();
+    sink.notify(QStringLiteral("数据保存时发生错误，请检查数据输入是否合法！\n") + e.message(),
+                MsgKind::Error);
 }
 
 QVariant bindText(const QString &s) { return s; }
@@ -91,16 +82,14 @@ ReaderRecord readRow(const QSqlQuery &q)
     r.memo = q.value(14).toString();
     r.photo = q.value(15).isNull() ? QByteArray() : q.value(15).toByteArray();
     r.status = q.value(16).toString();
-    r.heldPackage = readFlag(q.value(17));
+    r.heldPackage = toQBool(q.value(17));
     r.loanCount = q.value(18).toInt();
     return r;
 }
 
 } // namespace
 
-ReaderRecords::ReaderRecords(const Database &db) : db_(db), clock_(Clock::current()) {}
-
-ReaderRecords::ReaderRecords(const Database &db, const Clock &clock) : db_(db), clock_(clock) {}
+ReaderRecords::ReaderRecords(const Database &db, const Clock &clock, MessageSink &sink) : db_(db), clock_(clock), sink_(sink) {}
 
 void ReaderRecords::ensureNumberIndex(const Database &db)
 {
@@ -133,7 +122,7 @@ QString ReaderRecords::nextNumber(int width) const
     try {
         last = db_.scalar(sql);
     } catch (const DbError &) {
-        MessageSink::current().notify(QStringLiteral("SQL内容:") + sql + QStringLiteral("参数有误！"),
+        sink_.notify(QStringLiteral("SQL内容:") + sql + QStringLiteral("参数有误！"),
                                       MsgKind::Error);
     }
     qlonglong next = 1;
@@ -216,6 +205,12 @@ QString ReaderRecords::statusOnSave(const ReaderRecord &r, bool fixedRentType) c
     return s;
 }
 
+QString ReaderRecords::typeCondition(const QString &type) const
+{
+    if (type.isEmpty()) return QString();
+    return QStringLiteral(" where 类型=") + db_.dialect().textLiteral(type);
+}
+
 QString ReaderRecords::duplicateNumberText(const QString &number)
 {
     return QStringLiteral("当前输入的读者编号[") + number + QStringLiteral("]已被其他读者使用,请输入其他编号!");
@@ -239,7 +234,7 @@ bool ReaderRecords::validate(const ReaderRecord &r, const QString &loadedNumber,
 {
     auto refuse = [&](Field f, const QString &text) {
         if (focus) *focus = f;
-        warn(text);
+        warn(sink_, text);
         return false;
     };
     if (focus) *focus = Field::None;
@@ -304,7 +299,7 @@ bool ReaderRecords::save(ReaderRecord &r, const QString &loadedNumber, Field *fo
                 QSqlQuery q = db_.run(sql, {w.id});
                 if (!q.next()) return Refusal{QStringLiteral("当前读者信息已被删除，无法保存修改!"), Field::None};
                 w.status = q.value(0).toString();
-                w.heldPackage = readFlag(q.value(1));
+                w.heldPackage = toQBool(q.value(1));
                 storedNumber = q.value(2).toString();
                 typeChanged = q.value(3).toString().trimmed() != w.type;
                 q.finish();
@@ -384,15 +379,15 @@ bool ReaderRecords::save(ReaderRecord &r, const QString &loadedNumber, Field *fo
         }
         if (duplicate) {
             if (focus) *focus = Field::Number;
-            warn(duplicateNumberText(w.number));
+            warn(sink_, duplicateNumberText(w.number));
         } else {
-            saveFailed(e);
+            saveFailed(sink_, e);
         }
         return false;
     }
     if (refusal) {
         if (focus) *focus = refusal->field;
-        warn(refusal->text);
+        warn(sink_, refusal->text);
         return false;
     }
     r = w;
@@ -438,11 +433,11 @@ bool ReaderRecords::deleteReader(const QString &number, qint64 id) const
             }
         }
     } catch (const DbError &e) {
-        MessageSink::current().notify(QStringLiteral("删除读者信息时发生错误！\n") + e.message(), MsgKind::Error);
+        sink_.notify(QStringLiteral("删除读者信息时发生错误！\n") + e.message(), MsgKind::Error);
         return false;
     }
     if (!refusal.isEmpty()) {
-        warn(refusal);
+        warn(sink_, refusal);
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 
 class Clock;
 class Database;
+class MessageSink;
 
 // One reader (a row of 读者资料) as the editor shows and saves it.
 struct ReaderRecord {
@@ -40,14 +41,13 @@ struct ReaderTypeTerms {
 };
 
 // The rules of the reader register: automatic numbers, loading, checking and saving a reader,
-// the status a save gives, and deleting. Every message goes through the current MessageSink;
+// the status a save gives, and deleting. Every message goes to the MessageSink given;
 // a refused save names the field the screen should focus.
 class ReaderRecords {
 public:
     enum class Field { None, Number, Name, Type, BirthDay, CreateDay, EndDay, Deposit, Photo };
 
-    explicit ReaderRecords(const Database &db);
-    ReaderRecords(const Database &db, const Clock &clock);
+    ReaderRecords(const Database &db, const Clock &clock, MessageSink &sink);
 
     // Creates the unique index on 读者资料.编号 when it is missing and the stored numbers allow
     // it; with duplicate numbers already stored nothing happens. Tried once per connection.
@@ -98,6 +98,10 @@ public:
     // delete). Loans, logs and packages naming the reader are not touched. True when deleted.
     bool deleteReader(const QString &number, qint64 id = 0) const;
 
+    // The condition of the reader list for the readers of one type (name as stored), as text for
+    // the pager: " where 类型='...'" with the name quoted; empty for every reader.
+    QString typeCondition(const QString &type) const;
+
     // Texts of the refusals that other screens may repeat.
     static QString duplicateNumberText(const QString &number);
     static QString openLoansText(const QString &number, int books, int magazines);
@@ -110,4 +114,5 @@ private:
     bool numberTaken(const QString &number, qint64 exceptId) const;
     const Database &db_;
     const Clock &clock_;
+    MessageSink &sink_;
 };

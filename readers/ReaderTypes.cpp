@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "MessageSink.h"
 #include "ReaderPackages.h"
+#include "SqlBool.h"
 
 #include <QSqlRecord>
 
@@ -12,25 +13,12 @@ namespace {
 const QString kNameTaken = QStringLiteral("当前输入的类型名称已存在，请输入其他名称!");
 const QString kOpenLoan = QStringLiteral("未还");
 
-void warn(const QString &text) { MessageSink::current().notify(text, MsgKind::Warn); }
-void error(const QString &text) { MessageSink::current().notify(text, MsgKind::Error); }
+void warn(MessageSink &sink, const QString &text) { sink.notify(text, MsgKind::Warn); }
+void error(MessageSink &sink, const QString &text) { sink.notify(text, MsgKind::Error); }
 
 void setFocus(ReaderTypes::Field *focus, ReaderTypes::Field f)
 {
     if (focus) *focus = f;
-}
-
-// A stored flag as either engine returns it: PostgreSQL a boolean, SQLite an integer (or the
-// words of an old row). Null and anything unreadable count as false.
-bool flag(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull()) return false;
-    if (v.typeId() == QMetaType::Bool) return v.toBool();
-    const QString s = v.toString().trimmed().toLower();
-    bool number = false;
-    const double d = s.toDouble(&number);
-    if (number) return d != 0;
-    return s == QLatin1String("true") || s == QLatin1String("t");
 }
 
 int integer(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
@@ -51,7 +39,7 @@ ReaderType fromRecord(const QSqlRecord &r)
     t.magazineFine = Money::fromDb(r.value(QStringLiteral("期刊超期罚金")));
     t.limitFlag = r.value(QStringLiteral("期限限制")).toString();
     t.months = integer(r.value(QStringLiteral("有效期限")));
-    t.fixedRent = flag(r.value(QStringLiteral("包租")));
+    t.fixedRent = toQBool(r.value(QStringLiteral("包租")));
     t.fixedRentFee = Money::fromDb(r.value(QStringLiteral("包租金")));
     t.fixedNum = integer(r.value(QStringLiteral("包租量")));
     return t;
@@ -176,9 +164,7 @@ ReaderTypeInput ReaderTypeInput::from(const ReaderType &t)
     return in;
 }
 
-ReaderTypes::ReaderTypes(const Database &db) : db_(db), clock_(Clock::current()) {}
-
-ReaderTypes::ReaderTypes(const Database &db, const Clock &clock) : db_(db), clock_(clock) {}
+ReaderTypes::ReaderTypes(const Database &db, const Clock &clock, MessageSink &sink) : db_(db), clock_(clock), sink_(sink) {}
 
 QString ReaderTypes::listSql(const Dialect &dialect)
 {
@@ -238,9 +224,9 @@ QString ReaderTypes::goneText()
 std::optional<ReaderType> ReaderTypes::validate(const ReaderTypeInput &in, int id, Field *focus) const
 {
     setFocus(focus, Field::None);
-    auto refuse = [focus](Field f, const QString &text) {
+    auto refuse = [this, focus](Field f, const QString &text) {
         setFocus(focus, f);
-        warn(text);
+        warn(sink_, text);
         return std::nullopt;
     };
 
@@ -269,7 +255,7 @@ std::optional<ReaderType> ReaderTypes::validate(const ReaderTypeInput &in, int i
         }
     } catch (const DbError &e) {
         setFocus(focus, Field::None);
-        error(e.message());
+        error(sink_, e.message());
         return std::nullopt;
     }
 
@@ -372,12 +358,12 @@ int ReaderTypes::add(const ReaderTypeInput &input, Field *focus) const
         }
     } catch (const DbError &e) {
         setFocus(focus, Field::None);
-        error(e.message());
+        error(sink_, e.message());
         return 0;
     }
     if (id <= 0) {
         setFocus(focus, Field::TypeName);
-        warn(kNameTaken);
+        warn(sink_, kNameTaken);
     }
     return id;
 }
@@ -396,7 +382,7 @@ bool ReaderTypes::edit(int id, const ReaderTypeInput &input, Field *focus) const
         QSqlQuery q = db_.run(QStringLiteral("select 类型名称,包租 from 读者类型 where ID=?"), {id});
         const bool found = q.next();
         const QString oldName = found ? q.value(0).toString() : QString();
-        const bool unticking = found && flag(q.value(1)) && !row->fixedRent;
+        const bool unticking = found && toQBool(q.value(1)) && !row->fixedRent;
         q.finish();
         if (!found) {
             refusal = goneText();
@@ -444,11 +430,11 @@ bool ReaderTypes::edit(int id, const ReaderTypeInput &input, Field *focus) const
         }
     } catch (const DbError &e) {
         setFocus(focus, Field::None);
-        error(e.message());
+        error(sink_, e.message());
         return false;
     }
     setFocus(focus, refusal == goneText() ? Field::None : refusalField);
-    warn(refusal);
+    warn(sink_, refusal);
     return false;
 }
 
@@ -457,16 +443,16 @@ bool ReaderTypes::mayDelete(int id) const
     try {
         const std::optional<ReaderType> t = find(id);
         if (!t) {
-            warn(goneText());
+            warn(sink_, goneText());
             return false;
         }
         const Usage u = usage(t->name);
         if (u.inUse()) {
-            warn(inUseText(t->name, u, false));
+            warn(sink_, inUseText(t->name, u, false));
             return false;
         }
     } catch (const DbError &e) {
-        error(e.message());
+        error(sink_, e.message());
         return false;
     }
     return true;
@@ -495,9 +481,9 @@ bool ReaderTypes::remove(int id) const
             refusal = u.inUse() ? inUseText(name, u, false) : goneText();
         }
     } catch (const DbError &e) {
-        error(e.message());
+        error(sink_, e.message());
         return false;
     }
-    warn(refusal);
+    warn(sink_, refusal);
     return false;
 }

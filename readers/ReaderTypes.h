@@ -7,6 +7,7 @@
 
 class Clock;
 class Database;
+class MessageSink;
 class Dialect;
 
 // One row of 读者类型: the terms under which readers of the type borrow.
@@ -47,7 +48,7 @@ struct ReaderTypeInput {
 };
 
 // The rules of the reader-type list and its editor. Every refusal is a warning through the
-// current MessageSink and names the field the editor should focus; database failures are shown
+// MessageSink given and names the field the editor should focus; database failures are shown
 // as errors and leave everything stored as it was.
 //
 // Besides the editor's own checks: a type keeps a name no other type holds (on adding and on
@@ -69,8 +70,7 @@ public:
     // 类型名称 is 50 wide, but the name is copied into 包租充值.读者类型, which holds 20.
     static constexpr int MaxNameLength = 20;
 
-    explicit ReaderTypes(const Database &db);
-    ReaderTypes(const Database &db, const Clock &clock);
+    ReaderTypes(const Database &db, const Clock &clock, MessageSink &sink);
 
     // The list's statement: the types with the largest book quota first.
     static QString listSql(const Dialect &dialect);
@@ -116,4 +116,5 @@ private:
     bool nameTaken(const QString &name, int exceptId) const;
     const Database &db_;
     const Clock &clock_;
+    MessageSink &sink_;
 };

@@ -316,7 +316,7 @@ void TfrmAddOrEditReaderInfor::fillLists()
     {
         const QSignalBlocker quiet(R_Type);
         R_Type->clear();
-        R_Type->addItems(ReaderRecords(db()).typeNames());
+        R_Type->addItems(records().typeNames());
         R_Type->setCurrentIndex(-1);
         R_Type->setEditText(typeText);
     }
@@ -338,7 +338,7 @@ void TfrmAddOrEditReaderInfor::FormShow()
     try {
         ReaderRecords::ensureNumberIndex(db());
         fillLists();
-        const ReaderRecords records(db());
+        const ReaderRecords records = this->records();
         if (m_addMode) {
             startNewReader();
         } else if (!loadReader(m_requestedId > 0 ? records.loadById(m_requestedId) : records.load(m_requestedNumber))) {
@@ -376,10 +376,10 @@ void TfrmAddOrEditReaderInfor::startNewReader()
     m_record.status = ReaderStatus::normal();
     m_loadedNumber.clear();
     m_termsType.clear();
-    m_termsDate = Clock::current().today();
+    m_termsDate = clock_.today();
     const TSysParameter &p = G().SysParam;
-    R_NO->setText(ReaderRecords(db()).offeredNumber(p.AutoCreateReaderNum, p.R_Length));
-    setDateField(R_CreateDay, Clock::current().today());
+    R_NO->setText(records().offeredNumber(p.AutoCreateReaderNum, p.R_Length));
+    setDateField(R_CreateDay, clock_.today());
     if (p.AutoCreateReaderNum)
         R_Name->setFocus();
     else
@@ -453,7 +453,7 @@ void TfrmAddOrEditReaderInfor::R_NOExit()
     if (m_inNumberExit || m_record.id != 0 || !G().SysParam.AutoCreateReaderNum || !R_NO->text().trimmed().isEmpty())
         return;
     m_inNumberExit = true;
-    R_NO->setText(ReaderRecords(db()).nextNumber(G().SysParam.R_Length));
+    R_NO->setText(records().nextNumber(G().SysParam.R_Length));
     m_inNumberExit = false;
 }
 
@@ -463,7 +463,7 @@ void TfrmAddOrEditReaderInfor::applyTypeTerms()
     if (type.isEmpty())
         return;
     try {
-        const ReaderTypeTerms t = ReaderRecords(db()).termsFor(type, dateOf(R_CreateDay));
+        const ReaderTypeTerms t = records().termsFor(type, dateOf(R_CreateDay));
         R_foregift->setText(t.found ? t.deposit.toPlain() : Money().toPlain());
         R_LimitFlag->setText(t.limitFlag);
         setDateField(R_EndDay, t.endDay);
@@ -485,7 +485,7 @@ void TfrmAddOrEditReaderInfor::R_CreateDayExit()
 {
     // An issue date left at today does not change the terms; any other date does.
     const QDate d = dateOf(R_CreateDay);
-    if ((d.isValid() && d == Clock::current().today()) || d == m_termsDate)
+    if ((d.isValid() && d == clock_.today()) || d == m_termsDate)
         return;
     applyTypeTerms();
 }
@@ -559,7 +559,7 @@ bool TfrmAddOrEditReaderInfor::save()
         return false;
     ReaderRecord r = collect();
     ReaderRecords::Field focus = ReaderRecords::Field::None;
-    if (!ReaderRecords(db()).save(r, m_loadedNumber, &focus)) {
+    if (!records().save(r, m_loadedNumber, &focus)) {
         focusField(focus);
         return false;
     }

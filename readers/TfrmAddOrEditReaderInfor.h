@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "Clock.h"
+#include "MessageSink.h"
 #include "ReaderRecords.h"
 
 class QComboBox;
@@ -52,7 +54,7 @@ public slots:
     void pic_addClick();
     void pic_delClick();
     void takephotoClick();
-    void RzBitBtn1Click();
+    void RzBitBtn1Click();          // 读卡
     void SaveAndContinuClick();
     void SaveAndCloseClick();
     void CancelAndCloseClick();
@@ -74,6 +76,11 @@ private:
     void focusField(ReaderRecords::Field field);
     bool save();
     Database &db() const;
+    // The rules of the register over the shared connection, the current clock and messages.
+    ReaderRecords records() const { return ReaderRecords(db(), clock_, sink_); }
+
+    CurrentClock clock_;
+    mutable CurrentMessageSink sink_;
 
     bool m_addMode = true;
     bool m_shownOnce = false;

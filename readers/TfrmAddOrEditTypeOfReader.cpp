@@ -70,7 +70,7 @@ QGridLayout *groupGrid(QGroupBox *group)
 // ---- The editor ----
 
 TfrmAddOrEditTypeOfReader::TfrmAddOrEditTypeOfReader(const Database &db, QWidget *parent)
-    : QDialog(parent), types_(db)
+    : QDialog(parent), types_(db, clock_, sink_)
 {
     setObjectName(QStringLiteral("frmAddOrEditTypeOfReader"));
     setWindowTitle(QStringLiteral("添加读者类型"));

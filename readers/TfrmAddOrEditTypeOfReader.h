@@ -1,4 +1,6 @@
 #pragma once
+#include "Clock.h"
+#include "MessageSink.h"
 #include "MoneyEdit.h"
 #include "ReaderTypes.h"
 
@@ -39,6 +41,8 @@ private:
     void focusField(ReaderTypes::Field f);
     void setTimeLimitFromFlag();
 
+    CurrentClock clock_;
+    CurrentMessageSink sink_;
     ReaderTypes types_;
     ReaderType loaded_;
     int id_ = 0;

@@ -4,6 +4,7 @@
 #include "CategoryTree.h"
 #include "ClassTreeCache.h"
 #include "Database.h"
+#include "FrozenColumns.h"
 #include "Globals.h"
 #include "GridExport.h"
 #include "GridLook.h"
@@ -13,6 +14,7 @@
 #include "PictureBox.h"
 #include "QueryBuilder.h"
 #include "ReaderRecords.h"
+#include "ReaderStatus.h"
 #include "TBast.h"
 #include "TfrmAddOrEditReaderInfor.h"
 
@@ -62,98 +64,6 @@ const QStringList GridColumns{
     QStringLiteral("当前包租量"), QStringLiteral("当前可用量"), QStringLiteral("当前已用量"), QStringLiteral("备注信息")};
 
 } // namespace
-
-// The first columns of a grid kept in place while the others scroll sideways: a second view of
-// the same model laid over the grid's left edge, sharing its selection, following its column
-// widths, order and hidden columns, and scrolling up and down with it.
-class FrozenColumns : public QObject {
-public:
-    FrozenColumns(QTableView *grid, int count) : QObject(grid), grid_(grid), count_(count)
-    {
-        view_ = new QTableView(grid);
-        view_->setObjectName(QStringLiteral("FrozenColumns"));
-        view_->setModel(grid->model());
-        view_->setSelectionModel(grid->selectionModel());
-        GridLook::StyleGrid(view_);
-        view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view_->setSelectionMode(grid->selectionMode());
-        view_->setFocusPolicy(Qt::NoFocus);
-        view_->verticalHeader()->hide();
-        view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        view_->horizontalHeader()->setDefaultAlignment(grid->horizontalHeader()->defaultAlignment());
-        view_->horizontalHeader()->setSectionsClickable(true);
-        view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view_->setFrameShape(QFrame::NoFrame);
-        view_->setStyleSheet(QStringLiteral("QTableView#FrozenColumns { border-right: 1px solid #9aa8b4; }"));
-        grid->viewport()->stackUnder(view_);
-
-        connect(view_->verticalScrollBar(), &QAbstractSlider::valueChanged, grid->verticalScrollBar(),
-                &QAbstractSlider::setValue);
-        connect(grid->verticalScrollBar(), &QAbstractSlider::valueChanged, view_->verticalScrollBar(),
-                &QAbstractSlider::setValue);
-        QHeaderView *h = grid->horizontalHeader();
-        connect(h, &QHeaderView::sectionResized, this, [this] { sync(); });
-        connect(h, &QHeaderView::sectionMoved, this, [this] { sync(); });
-        connect(h, &QHeaderView::geometriesChanged, this, [this] { sync(); });
-        connect(h, &QHeaderView::sortIndicatorChanged, this, [this] { syncSortMark(); });
-        connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] { sync(); });
-        connect(grid->model(), &QAbstractItemModel::layoutChanged, this, [this] { sync(); });
-        grid->installEventFilter(this);
-        sync();
-    }
-
-    QTableView *view() const { return view_; }
-
-    void sync()
-    {
-        QHeaderView *from = grid_->horizontalHeader();
-        QHeaderView *to = view_->horizontalHeader();
-        const int columns = grid_->model()->columnCount();
-        int kept = 0;
-        int width = 0;
-        for (int visual = 0; visual < columns; ++visual) {
-            const int logical = from->logicalIndex(visual);
-            if (logical < 0) continue;
-            const int at = to->visualIndex(logical);
-            if (at != visual && at >= 0) to->moveSection(at, visual);
-            const bool keep = !from->isSectionHidden(logical) && kept < count_;
-            view_->setColumnHidden(logical, !keep);
-            if (keep) {
-                ++kept;
-                view_->setColumnWidth(logical, from->sectionSize(logical));
-                width += from->sectionSize(logical);
-            }
-        }
-        syncSortMark();
-        const int frame = grid_->frameWidth();
-        view_->setVisible(kept > 0);
-        view_->setGeometry(frame, frame, width + 1, grid_->viewport()->height() + from->height());
-        to->setFixedHeight(from->height());
-    }
-
-    void syncSortMark()
-    {
-        QHeaderView *from = grid_->horizontalHeader();
-        QHeaderView *to = view_->horizontalHeader();
-        const QSignalBlocker block(to);
-        to->setSortIndicatorShown(from->isSortIndicatorShown());
-        to->setSortIndicator(from->sortIndicatorSection(), from->sortIndicatorOrder());
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == grid_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) sync();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QTableView *grid_;
-    QTableView *view_ = nullptr;
-    int count_;
-};
 
 TfrmReaderManager::TfrmReaderManager(const Database &db, QWidget *parent)
     : QDialog(parent),
@@ -307,7 +217,9 @@ void TfrmReaderManager::buildBody()
 
     model_ = pager_->model();
     model_->setColumns(GridColumns);
-    model_->setStatusList(QStringLiteral("正常,过期,挂失,注销"));
+    model_->setStatusList(QStringList{ReaderStatus::normal(), ReaderStatus::expired(), ReaderStatus::lost(),
+                                      ReaderStatus::cancelled()}
+                              .join(QLatin1Char(',')));
     model_->setFirstColumnBold(true);
     for (const char *f : {"当前包租量", "当前可用量", "当前已用量"}) model_->setUnit(QString::fromUtf8(f), QStringLiteral("本"));
     model_->setFooter({{QStringLiteral("状态"), FooterItem::Label, QStringLiteral("本页汇总:")},
@@ -420,10 +332,7 @@ void TfrmReaderManager::LastButtonClick() { pager_->last(); }
 void TfrmReaderManager::TreeChange()
 {
     const QString type = ClassTreeCache::SelectedNodeCode(Tree);
-    const QString where = (type.isEmpty() || type == RootCaption)
-                              ? QString()
-                              : QStringLiteral(" where 类型=") + db_.dialect().textLiteral(type);
-    pager_->showWhere(where);
+    pager_->showWhere(records().typeCondition(type == RootCaption ? QString() : type));
 }
 
 void TfrmReaderManager::AFindButtonClick()
@@ -517,7 +426,7 @@ void TfrmReaderManager::DelButtonClick()
         return;
     bool deleted = false;
     try {
-        deleted = ReaderRecords(db_).deleteReader(number, id);
+        deleted = records().deleteReader(number, id);
     } catch (const DbError &e) {
         MessageSink::current().notify(e.message(), MsgKind::Error);
         return;
@@ -557,7 +466,7 @@ void TfrmReaderManager::PrintCardItemClick()
     if (cardPrinter_)
         cardPrinter_(this, cards);
     else
-        ReaderCard::PrintReaderCards(this, cards);
+        ReaderCard::PrintReaderCards(this, cards, sink_);
 }
 
 void TfrmReaderManager::OutToExcelClick() { ExportGrid(ReaderDataList, QStringLiteral("读者信息"), QStringLiteral("xls")); }

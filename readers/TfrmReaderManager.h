@@ -1,7 +1,10 @@
 #pragma once
+#include "Clock.h"
+#include "MessageSink.h"
 #include "PageModel.h"
 #include "PagedListController.h"
 #include "ReaderCard.h"
+#include "ReaderRecords.h"
 
 #include <QDialog>
 #include <QList>
@@ -115,7 +118,12 @@ private:
     void showCurrentPhoto();
     void syncSortMark();
 
+    // The rules of the register over the shared connection, the current clock and messages.
+    ReaderRecords records() const { return ReaderRecords(db_, clock_, sink_); }
+
     const Database &db_;
+    CurrentClock clock_;
+    mutable CurrentMessageSink sink_;
     // The paging of the list: query, page state, model, footer and page bar. Made first, so that
     // the condition below can refer to it.
     PagedListController *pager_;

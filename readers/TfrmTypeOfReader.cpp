@@ -279,7 +279,7 @@ void BandedHeader::paintSection(QPainter *painter, const QRect &rect, int logica
 
 // ---- The screen ----
 
-TfrmTypeOfReader::TfrmTypeOfReader(const Database &db, QWidget *parent) : QDialog(parent), db_(db), types_(db)
+TfrmTypeOfReader::TfrmTypeOfReader(const Database &db, QWidget *parent) : QDialog(parent), db_(db), types_(db, clock_, sink_)
 {
     setObjectName(QStringLiteral("frmTypeOfReader"));
     setWindowTitle(QStringLiteral("读者类型设置"));

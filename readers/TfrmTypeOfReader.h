@@ -1,4 +1,6 @@
 #pragma once
+#include "Clock.h"
+#include "MessageSink.h"
 #include "ReaderTypes.h"
 #include "SortableModel.h"
 
@@ -102,6 +104,8 @@ private:
     void syncSortMark();
 
     const Database &db_;
+    CurrentClock clock_;
+    CurrentMessageSink sink_;
     ReaderTypes types_;
     EditorRunner editorRunner_;
     bool shownOnce_ = false;

@@ -92,7 +92,8 @@ void TestReaderCard::cardOfStoredReader()
     QVERIFY(!data->photo.isEmpty());
     QVERIFY(!ReaderCard::load(db, "nobody"));
 
-    ReaderCard card(QStringLiteral("城东图书馆借书证"), DefaultCardBackInfor());
+    ScriptedMessageSink messages;
+    ReaderCard card(QStringLiteral("城东图书馆借书证"), DefaultCardBackInfor(), messages);
     QVERIFY(card.setReaders({*data}));
     QTemporaryDir dir;
     const QString png = dir.filePath("card.png");
@@ -128,7 +129,8 @@ void TestReaderCard::barcodeReadsBack()
     if (currentEngine() != TDBObject::pSQLite) QSKIP("no database involved: once is enough");
     needTools();
     QFETCH(QString, number);
-    ReaderCard card{QString(), QString()};
+    ScriptedMessageSink messages;
+    ReaderCard card{QString(), QString(), messages};
     QVERIFY(card.setReaders({reader(number)}));
     QCOMPARE(card.title(), QString("借书证"));
     QTemporaryDir dir;
@@ -149,7 +151,8 @@ void TestReaderCard::pdfPagesAndTexts()
     TSysParameter param;
     param.CardTitle = QStringLiteral("  借阅证  ");
     param.CardBackInfor = QStringLiteral("第一行\r第二行\r\n第三行");
-    ReaderCard card = ReaderCard::fromParameters(param);
+    ScriptedMessageSink messages;
+    ReaderCard card = ReaderCard::fromParameters(param, messages);
     QCOMPARE(card.title(), QString("借阅证"));
     QVERIFY(card.setReaders(readers));
 
@@ -163,7 +166,7 @@ void TestReaderCard::pdfPagesAndTexts()
     QVERIFY(text.contains(QStringLiteral("读者6")));
     QCOMPARE(text.count(QChar('\f')), 2);
 
-    ReaderCard empty{QString(), QString()};
+    ReaderCard empty{QString(), QString(), messages};
     QString error;
     QCOMPARE(empty.printToPdf(dir.filePath("none.pdf"), &error), 0);
     QVERIFY(!error.isEmpty());
@@ -184,8 +187,7 @@ void TestReaderCard::numberWithoutBarcodeIsLeftOut()
     if (currentEngine() != TDBObject::pSQLite) QSKIP("no database involved: once is enough");
     QFETCH(QString, number);
     ScriptedMessageSink messages;
-    ScopedMessageSink scope(&messages);
-    ReaderCard card{QString(), QString()};
+    ReaderCard card{QString(), QString(), messages};
     QVERIFY(card.setReaders({reader("R0001"), reader(number), reader("R0003")}));
     QCOMPARE(card.count(), 2);
     QCOMPARE(messages.log.size(), 1);
@@ -256,7 +258,8 @@ void TestReaderCard::lookAtIt()
     // a photo, and the PDF of a page of cards beside them.
     const QString path = qEnvironmentVariable("QUILLORY_SCREENSHOT");
     if (path.isEmpty() || currentEngine() != TDBObject::pSQLite) QSKIP("QUILLORY_SCREENSHOT not set");
-    ReaderCard card(QStringLiteral("城东图书馆借书证"), DefaultCardBackInfor());
+    ScriptedMessageSink messages;
+    ReaderCard card(QStringLiteral("城东图书馆借书证"), DefaultCardBackInfor(), messages);
     ReaderCardData withPhoto{"R2024-0815", "欧阳明月", "女", "教师", samplePhoto()};
     QList<ReaderCardData> readers{withPhoto, reader("00042", "司马长风长风长风长风长风长风")};
     for (int i = 0; i < 4; ++i) readers << reader(QString("2024%1").arg(i, 6, 10, QChar('0')));

@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "MessageSink.h"
 #include "PictureBox.h"
+#include "ScreenDriver.h"
 #include "ReaderRecords.h"
 #include "SqlDate.h"
 #include "TfrmAddOrEditReaderInfor.h"
@@ -27,13 +28,8 @@
 
 namespace {
 
-void typeText(QWidget *edit, const QString &text)
-{
-    edit->setFocus();
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QCoreApplication::sendEvent(edit, &e);
-}
+using ScreenDriver::child;
+using ScreenDriver::typeText;
 
 // A current database on G(), reader types and departments, a fixed day, and scripted sink and desktop.
 struct Fixture {
@@ -86,13 +82,6 @@ struct Fixture {
         return path;
     }
 };
-
-template <typename T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c) qFatal("no child %s", name);
-    return c;
-}
 
 } // namespace
 
@@ -159,7 +148,7 @@ void TestReaderEditor::fieldsAndCaptions()
     r.type = QStringLiteral("教师");
     r.department = QStringLiteral("计算机系");
     r.tel = QStringLiteral("139");
-    QVERIFY(ReaderRecords(fx.db()).save(r, {}));
+    QVERIFY(ReaderRecords(fx.db(), fx.clock, fx.sink).save(r, {}));
     TfrmAddOrEditReaderInfor edit(nullptr, QStringLiteral("0100"));
     QCOMPARE(edit.windowTitle(), QStringLiteral("修改当前选中的读者信息"));
     QVERIFY(!edit.isAddMode());
@@ -249,7 +238,7 @@ void TestReaderEditor::termsFollowIssueDate()
 void TestReaderEditor::editFlow()
 {
     Fixture fx;
-    ReaderRecords rr(fx.db());
+    ReaderRecords rr(fx.db(), fx.clock, fx.sink);
     ReaderRecord r;
     r.number = QStringLiteral("0100");
     r.name = QStringLiteral("王五");
@@ -306,7 +295,7 @@ void TestReaderEditor::photoFromFile()
     QFETCH(QString, message);
     QFETCH(bool, changed);
     Fixture fx;
-    ReaderRecords rr(fx.db());
+    ReaderRecords rr(fx.db(), fx.clock, fx.sink);
     QImage old(100, 125, QImage::Format_RGB32);
     old.fill(Qt::darkRed);
     ReaderRecord r;
@@ -376,12 +365,7 @@ void TestReaderEditor::departmentEditEntry()
     auto *part = child<QComboBox>(&ed, "R_Part");
     QString caption;
     // The value-list editor opens; leaving it without saving keeps the list.
-    QTimer::singleShot(50, [&caption] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            caption = w->windowTitle();
-            w->close();
-        }
-    });
+    ScreenDriver::closeNextModal(&caption);
     part->setCurrentIndex(1);
     ed.R_PartChange(1);
     QVERIFY(!caption.isEmpty());

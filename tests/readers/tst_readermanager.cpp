@@ -3,6 +3,8 @@
 #include "Globals.h"
 #include "MessageSink.h"
 #include "PictureBox.h"
+#include "ScreenDriver.h"
+#include "Seed.h"
 #include "ReaderRecords.h"
 #include "TfrmAddOrEditReaderInfor.h"
 #include "TfrmReaderManager.h"
@@ -79,12 +81,7 @@ struct Fixture {
     ScopedMessageSink sink;
 };
 
-template <typename T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c) qWarning("missing %s", name);
-    return c;
-}
+using ScreenDriver::child;
 
 QString label(TfrmReaderManager &s) { return child<QLabel>(&s, "inforshow")->text(); }
 
@@ -256,8 +253,8 @@ void TestReaderManager::deleteRefusedWhileLoansAreOpen()
 {
     Fixture f(5);
     Database &db = f.db();
-    db.exec("insert into 图书借阅信息 (状态,读者编号,图书编号) values (?,?,?)", {"未还", "R0003", "B001"});
-    db.exec("insert into 图书借阅信息 (状态,读者编号,图书编号) values (?,?,?)", {"已还", "R0004", "B002"});
+    Seed::add(db, Seed::Loan{.reader = "R0003", .copy = "B001"});
+    Seed::add(db, Seed::Loan{.reader = "R0004", .copy = "B002", .status = "已还"});
     TfrmReaderManager s(f.db());
     s.FormShow();
 
@@ -350,7 +347,7 @@ void TestReaderManager::editAndAddShowTheSavedReader()
     s.setEditorRunner([&](QWidget *, const QString &number) {
         asked << number;
         if (number.isEmpty())
-            db.exec("insert into 读者资料 (编号,姓名,类型,状态) values (?,?,?,?)", {"R9999", "新读者", "学生", "正常"});
+            Seed::add(db, Seed::Reader{.number = "R9999", .name = "新读者"});
         else
             db.exec("update 读者资料 set 姓名=?, 编号=? where 编号=?", {"改过的名字", number + "X", number});
         return true;
@@ -394,19 +391,16 @@ void TestReaderManager::editorOpensTheRowChosen()
     auto editorShows = [&](int row) {
         s.grid()->selectRow(row);
         QStringList shown;
-        auto *poll = new QTimer(&s);
-        int tries = 0;
-        QObject::connect(poll, &QTimer::timeout, &s, [&, poll] {
-            auto *editor = qobject_cast<TfrmAddOrEditReaderInfor *>(QApplication::activeModalWidget());
-            if (!editor && ++tries < 200) return;
-            poll->stop();
-            if (!editor) return;
-            shown << editor->findChild<QLineEdit *>("R_NO")->text() << editor->findChild<QLineEdit *>("R_Name")->text();
+        ScreenDriver::onNextModal([&](QWidget *w) {
+            auto *editor = qobject_cast<TfrmAddOrEditReaderInfor *>(w);
+            if (!editor) {
+                w->close();
+                return;
+            }
+            shown << child<QLineEdit>(editor, "R_NO")->text() << child<QLineEdit>(editor, "R_Name")->text();
             editor->reject();
         });
-        poll->start(20);
         s.EditButtonClick();
-        delete poll;
         return shown;
     };
     const QStringList names = column(s, "姓名");

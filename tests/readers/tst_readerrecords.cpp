@@ -5,6 +5,7 @@
 #include "PictureBox.h"
 #include "ReaderPackages.h"
 #include "ReaderRecords.h"
+#include "Seed.h"
 #include "SqlDate.h"
 #include "WriteProbeSink.h"
 
@@ -15,6 +16,11 @@
 #include <QThread>
 #include <atomic>
 #include <thread>
+
+namespace {
+// The clock of the tests whose dates do not depend on a fixed day.
+const SystemClock systemClock;
+}
 
 // The rules of the reader register: numbers, card terms, status, saving and deleting.
 class TestReaderRecords : public QObject {
@@ -140,7 +146,8 @@ void TestReaderRecords::nextNumber()
     Database &db = c.db();
     for (const QString &n : stored)
         db.exec(QStringLiteral("insert into 读者资料 (编号,姓名) values (?,?)"), {n, QStringLiteral("甲")});
-    ReaderRecords rr(db);
+    ScriptedMessageSink sink;
+    ReaderRecords rr(db, systemClock, sink);
     QCOMPARE(rr.nextNumber(width), expected);
     QCOMPARE(rr.offeredNumber(true, width), expected);
     QCOMPARE(rr.offeredNumber(false, width), QString());
@@ -170,7 +177,8 @@ void TestReaderRecords::termsFromType()
     CurrentDb c(currentEngine());
     Database &db = c.db();
     addType(db, QStringLiteral("学生"), limit, months, false, QStringLiteral("35.5"));
-    ReaderRecords rr(db);
+    ScriptedMessageSink sink;
+    ReaderRecords rr(db, systemClock, sink);
 
     const ReaderTypeTerms t = rr.termsFor(QStringLiteral(" 学生 "), base);
     QVERIFY(t.found);
@@ -184,7 +192,6 @@ void TestReaderRecords::termsFromType()
     r.limitFlag = t.limitFlag;
     r.endDay = t.endDay;
     r.deposit = t.deposit;
-    ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
     QVERIFY2(rr.save(r, {}), qPrintable(sink.last()));
     const auto back = rr.load(QStringLiteral("0001"));
@@ -233,7 +240,8 @@ void TestReaderRecords::statusOnSave()
     QFETCH(QString, expected);
     CurrentDb c(currentEngine());
     FixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
-    ReaderRecords rr(c.db(), clock);
+    ScriptedMessageSink sink;
+    ReaderRecords rr(c.db(), clock, sink);
     ReaderRecord r = reader(QStringLiteral("1"));
     r.status = status;
     r.heldPackage = held;
@@ -259,7 +267,7 @@ void TestReaderRecords::newReaderStored()
     addType(db, QStringLiteral("包租读者"), QStringLiteral("有"), 12, fixed);
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
-    ReaderRecords rr(db);
+    ReaderRecords rr(db, systemClock, sink);
     ReaderRecord r = reader(QStringLiteral(" 0007 "), QStringLiteral("包租读者"));
     r.department = QStringLiteral("编辑");    // the drop-down's command word is not a department
     QVERIFY2(rr.save(r, {}), qPrintable(sink.last()));
@@ -288,7 +296,7 @@ void TestReaderRecords::editKeepsLostCardAndCounters()
     addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
-    ReaderRecords rr(db);
+    ReaderRecords rr(db, systemClock, sink);
     ReaderRecord r = reader(QStringLiteral("0001"));
     QVERIFY(rr.save(r, {}));
     // Meanwhile the loss desk reports the card lost and a lending counted loans; an old row may
@@ -346,9 +354,9 @@ void TestReaderRecords::refusals()
     CurrentDb c(currentEngine());
     Database &db = c.db();
     addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
-    ReaderRecords rr(db);
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
+    ReaderRecords rr(db, systemClock, sink);
     ReaderRecord first = reader(QStringLiteral("0001"));
     QVERIFY(rr.save(first, {}));
 
@@ -370,9 +378,9 @@ void TestReaderRecords::duplicateNumber()
     CurrentDb c(currentEngine());
     Database &db = c.db();
     addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
-    ReaderRecords rr(db);
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
+    ReaderRecords rr(db, systemClock, sink);
     ReaderRecord a = reader(QStringLiteral("0001"));
     ReaderRecord b = reader(QStringLiteral("0002"));
     QVERIFY(rr.save(a, {}));
@@ -399,8 +407,8 @@ void TestReaderRecords::numberTakenMeanwhileByAnotherDesk()
     std::unique_ptr<Database> other = c.test().openAnother(QStringLiteral("desk2"));
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
-    ReaderRecords desk1(db);
-    ReaderRecords desk2(*other);
+    ReaderRecords desk1(db, systemClock, sink);
+    ReaderRecords desk2(*other, systemClock, sink);
     ReaderRecord first = reader(QStringLiteral("0001"));
     QVERIFY(desk1.save(first, {}));
 
@@ -434,7 +442,7 @@ void TestReaderRecords::existingDuplicatesSkipTheIndex()
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
     ReaderRecords::ensureNumberIndex(db);   // nothing to say, nothing broken
-    ReaderRecords rr(db);
+    ReaderRecords rr(db, systemClock, sink);
     ReaderRecord r = reader(QStringLiteral("0006"));
     QVERIFY2(rr.save(r, {}), qPrintable(sink.last()));
     // Editing one of the old twins without touching its number still works.
@@ -452,9 +460,9 @@ void TestReaderRecords::quotesStoredAsTyped()
     Database &db = c.db();
     const QString type = QStringLiteral("教师'甲\"");
     addType(db, type, QStringLiteral("无"), 0);
-    ReaderRecords rr(db);
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
+    ReaderRecords rr(db, systemClock, sink);
     ReaderRecord r = reader(QStringLiteral("12'3"), type);
     r.name = QStringLiteral("O'Brien \"小\"'; drop table 读者资料; --");
     r.department = QStringLiteral("计算机'系");
@@ -475,9 +483,9 @@ void TestReaderRecords::photoRoundTrip()
     CurrentDb c(currentEngine());
     Database &db = c.db();
     addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
-    ReaderRecords rr(db);
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
+    ReaderRecords rr(db, systemClock, sink);
 
     const QByteArray photo = jpeg();
     ReaderRecord r = reader(QStringLiteral("0001"));
@@ -531,19 +539,16 @@ void TestReaderRecords::deleteReader()
     CurrentDb c(currentEngine());
     Database &db = c.db();
     addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
-    ReaderRecords rr(db);
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
+    ReaderRecords rr(db, systemClock, sink);
     ReaderRecord r = reader(QStringLiteral("0001"));
     ReaderRecord other = reader(QStringLiteral("0002"));
     QVERIFY(rr.save(r, {}));
     QVERIFY(rr.save(other, {}));
-    if (!bookState.isEmpty())
-        db.exec(QStringLiteral("insert into 图书借阅信息 (状态,读者编号,图书编号) values (?,?,?)"),
-                {bookState, QStringLiteral("0001"), QStringLiteral("B1")});
+    if (!bookState.isEmpty()) Seed::add(db, Seed::Loan{.reader = "0001", .copy = "B1", .status = bookState});
     if (!magazineState.isEmpty())
-        db.exec(QStringLiteral("insert into 期刊借阅信息 (状态,读者编号,期刊编号) values (?,?,?)"),
-                {magazineState, QStringLiteral("0001"), QStringLiteral("M1")});
+        Seed::add(db, Seed::Loan{.reader = "0001", .copy = "M1", .status = magazineState, .periodical = true});
 
     const bool deleted = rr.deleteReader(QStringLiteral("0001"), byId ? r.id : 0);
     QCOMPARE(deleted, message.isEmpty());
@@ -565,12 +570,12 @@ void TestReaderRecords::renumberWithOpenLoansRefused()
     CurrentDb c(currentEngine());
     Database &db = c.db();
     addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
-    ReaderRecords rr(db);
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
+    ReaderRecords rr(db, systemClock, sink);
     ReaderRecord r = reader(QStringLiteral("0001"));
     QVERIFY(rr.save(r, {}));
-    db.exec(QStringLiteral("insert into 图书借阅信息 (状态,读者编号,图书编号) values ('未还','0001','B1')"));
+    Seed::add(db, Seed::Loan{.reader = "0001", .copy = "B1"});
 
     ReaderRecord renamed = r;
     renamed.number = QStringLiteral("0009");
@@ -595,9 +600,9 @@ void TestReaderRecords::numbersStoredTrimmed()
         db.exec(QStringLiteral("insert into 读者资料 (编号,姓名,类型,状态) values (?,?,?,?)"),
                 {QString::fromUtf8(n), QStringLiteral("旧") + QString::fromUtf8(n).trimmed(), QStringLiteral("学生"),
                  QStringLiteral("正常")});
-    ReaderRecords rr(db);
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
+    ReaderRecords rr(db, systemClock, sink);
 
     // Typed with blanks, stored without.
     ReaderRecord typed = reader(QStringLiteral("\tR07  "));
@@ -677,9 +682,9 @@ void TestReaderRecords::packageHolderChangesType()
     addType(db, QStringLiteral("包租乙"), QStringLiteral("有"), 6, true);
     addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
     FixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(18, 0)));
-    ReaderRecords rr(db, clock);
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
+    ReaderRecords rr(db, clock, sink);
     ReaderRecord r = reader(QStringLiteral("0001"), oldType);
     QVERIFY(rr.save(r, {}));
     const QDate end = clock.today().addDays(endOffset);
@@ -741,7 +746,7 @@ void TestReaderRecords::lossCommittedDuringSaveSurvives()
     addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
-    ReaderRecords rr(db);
+    ReaderRecords rr(db, systemClock, sink);
     ReaderRecord r = reader(QStringLiteral("0001"));
     QVERIFY(rr.save(r, {}));
     const QString lose = QStringLiteral("update 读者资料 set 状态=? where 编号=? and 状态=?");
@@ -810,7 +815,9 @@ void TestReaderRecords::refusalsShownAfterRollback()
     addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
     addType(db, QStringLiteral("包租甲"), QStringLiteral("有"), 12, true);
     FixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
-    ReaderRecords rr(db, clock);
+    // The refusals go to whatever sink is installed: a quiet one while the rows are made.
+    CurrentMessageSink current;
+    ReaderRecords rr(db, clock, current);
     ReaderRecord r;
     ReaderRecord other = reader(QStringLiteral("0002"));
     {

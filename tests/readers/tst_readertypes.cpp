@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ReaderPackages.h"
 #include "ReaderTypes.h"
+#include "Seed.h"
 #include "SqlDate.h"
 #include "TestDb.h"
 #include "WriteProbeSink.h"
@@ -71,7 +72,8 @@ struct Fixture {
     ScriptedMessageSink sink;
     ScopedMessageSink scoped{&sink};
     Database &db() { return current.db(); }
-    ReaderTypes types{current.db()};
+    SystemClock clock;
+    ReaderTypes types{current.db(), clock, sink};
 
     int rowCount() { return db().scalar(QStringLiteral("select count(*) from 读者类型")).toInt(); }
     int add(const QString &name)
@@ -82,13 +84,12 @@ struct Fixture {
     }
     void addReader(const QString &type)
     {
-        db().exec(QStringLiteral("insert into 读者资料 (编号,姓名,类型,状态) values (?,?,?,?)"),
-                  {QStringLiteral("R001"), QStringLiteral("张三"), type, QStringLiteral("正常")});
+        Seed::add(db(), Seed::Reader{.number = QStringLiteral("R001"), .type = type});
     }
     void addLoan(const QString &table, const QString &state, const QString &type)
     {
-        db().exec(QStringLiteral("insert into %1 (状态,读者类型,读者编号) values (?,?,?)").arg(table),
-                  {state, type, QStringLiteral("R001")});
+        Seed::add(db(), Seed::Loan{.reader = QStringLiteral("R001"), .readerType = type, .status = state,
+                                   .periodical = table == QLatin1String("期刊借阅信息")});
     }
 };
 
@@ -324,8 +325,7 @@ private slots:
         const int id = f.add(QStringLiteral("学生"));
         QVERIFY(f.types.mayDelete(id));
         std::unique_ptr<Database> other = f.current.test().openAnother(QStringLiteral("other"));
-        other->exec(QStringLiteral("insert into 读者资料 (编号,类型,状态) values (?,?,?)"),
-                    {QStringLiteral("R9"), QStringLiteral("学生"), QStringLiteral("正常")});
+        Seed::add(*other, Seed::Reader{.number = QStringLiteral("R9")});
         QVERIFY(!f.types.remove(id));
         QCOMPARE(f.rowCount(), 1);
         QVERIFY(f.sink.last().contains(QStringLiteral("1位读者")));
@@ -357,7 +357,9 @@ private slots:
         QFETCH(QStringList, running);
         Fixture f;
         FixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(18, 0)));
-        ReaderTypes types(f.db(), clock);
+        // The refusal goes to the sink installed below, which writes from another desk meanwhile.
+        CurrentMessageSink current;
+        ReaderTypes types(f.db(), clock, current);
         const QString T = f.db().dialect().trueValue();
         const QString F = f.db().dialect().falseValue();
         ReaderTypeInput rent = goodInput(QStringLiteral("包租读者"));

@@ -1,8 +1,11 @@
+#include "Clock.h"
 #include "CurrentDb.h"
 #include "Database.h"
 #include "Globals.h"
 #include "MessageSink.h"
 #include "ReaderTypes.h"
+#include "ScreenDriver.h"
+#include "Seed.h"
 #include "TestDb.h"
 #include "TfrmAddOrEditTypeOfReader.h"
 #include "TfrmTypeOfReader.h"
@@ -25,31 +28,9 @@
 
 namespace {
 
-template <typename T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromUtf8(name));
-    if (!c) qWarning("missing child %s", name);
-    return c;
-}
-
-// Types text the way an input method delivers it (keyClicks cannot type Chinese).
-void typeText(QWidget *edit, const QString &text)
-{
-    edit->setFocus();
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QCoreApplication::sendEvent(edit, &e);
-}
-
-// Pictures of the screens for looking at them, when QUILLORY_GRAB_DIR names a folder.
-void grab(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QUILLORY_GRAB_DIR");
-    if (dir.isEmpty()) return;
-    w->show();
-    QApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
+using ScreenDriver::child;
+using ScreenDriver::grab;
+using ScreenDriver::typeText;
 
 ReaderTypeInput typeInput(const QString &name, int bookQuota, int bookDays, const QString &foregift)
 {
@@ -73,7 +54,8 @@ struct Fixture {
     CurrentDb current{currentEngine()};
     ScriptedMessageSink sink;
     ScopedMessageSink scoped{&sink};
-    ReaderTypes types{current.db()};
+    SystemClock clock;
+    ReaderTypes types{current.db(), clock, sink};
 
     Fixture()
     {
@@ -163,13 +145,7 @@ private slots:
     {
         Fixture f;
         QString caption, className;
-        QTimer::singleShot(0, [&] {
-            if (QWidget *w = QApplication::activeModalWidget()) {
-                caption = w->windowTitle();
-                className = QString::fromLatin1(w->metaObject()->className());
-                w->close();
-            }
-        });
+        ScreenDriver::closeNextModal(&caption, &className);
         TfrmTypeOfReader::open(nullptr);
         QCOMPARE(caption, QStringLiteral("读者类型设置"));
         QCOMPARE(className, QStringLiteral("TfrmTypeOfReader"));
@@ -186,8 +162,8 @@ private slots:
         Fixture f;
         TfrmTypeOfReader screen(f.db());
         QStringList seen;
-        QTimer::singleShot(0, [&] {
-            auto *editor = qobject_cast<TfrmAddOrEditTypeOfReader *>(QApplication::activeModalWidget());
+        ScreenDriver::onNextModal([&](QWidget *w) {
+            auto *editor = qobject_cast<TfrmAddOrEditTypeOfReader *>(w);
             if (!editor) return;
             seen << editor->windowTitle();
             auto *limit = child<QComboBox>(editor, "LimitFlag");
@@ -319,8 +295,7 @@ private slots:
         QCOMPARE(cell(screen, 0, QStringLiteral("图书可借数量")), QStringLiteral("12本"));
 
         // In use: refused before any question.
-        f.db().exec(QStringLiteral("insert into 读者资料 (编号,类型,状态) values (?,?,?)"),
-                    {QStringLiteral("R1"), QStringLiteral("学生"), QStringLiteral("正常")});
+        Seed::add(f.db(), Seed::Reader{.number = QStringLiteral("R1")});
         f.sink.clear();
         screen.RzBitBtn3Click();
         QCOMPARE(f.sink.log.size(), 1);
