@@ -1,4 +1,5 @@
 #include "Permissions.h"
+#include "SqlBool.h"
 
 #include "Database.h"
 
@@ -14,30 +15,7 @@ PermissionFunction fn(const char *page, const char *caption, const char *column,
 
 // A stored flag as the engines return it: PostgreSQL a boolean, SQLite an integer (or, in a
 // file written by other tools, a word). Null and anything unreadable count as false.
-bool flagValue(const QVariant &v)
-{
-    if (v.isNull() || !v.isValid())
-        return false;
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-        return v.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return v.toDouble() != 0;
-    default:
-        break;
-    }
-    const QString s = v.toString().trimmed().toLower();
-    bool isNumber = false;
-    const double d = s.toDouble(&isNumber);
-    if (isNumber)
-        return d != 0;
-    return s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("yes")
-        || s == QLatin1String("y");
-}
+bool flagValue(const QVariant &v) { return toQBool(v); }
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "UserAccounts.h"
+#include "SqlBool.h"
 
 #include "Database.h"
 #include "Globals.h"
@@ -22,16 +23,7 @@ void setFocus(UserAccounts::Field *focus, UserAccounts::Field f)
 
 // A stored flag as either engine returns it: PostgreSQL a boolean, SQLite an integer. Null and
 // anything unreadable count as false.
-bool flag(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull()) return false;
-    if (v.typeId() == QMetaType::Bool) return v.toBool();
-    const QString s = v.toString().trimmed().toLower();
-    bool number = false;
-    const double d = s.toDouble(&number);
-    if (number) return d != 0;
-    return s == QLatin1String("true") || s == QLatin1String("t");
-}
+bool flag(const QVariant &v) { return toQBool(v); }
 
 // "col1=?,col2=?,..." and the bound values of the permissions, in the order of the table.
 QStringList permissionColumns()

@@ -1,4 +1,5 @@
 #include "FixedRentRecharge.h"
+#include "SqlBool.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -18,15 +19,7 @@ const QString kCancelled = QStringLiteral("注销");
 QString trimmedText(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
 // A boolean column as either engine returns it; null is false.
-bool flagValue(const QVariant &v)
-{
-    if (v.isNull()) return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed().toLower();
-        return s == QLatin1String("1") || s == QLatin1String("true") || s == QLatin1String("t");
-    }
-    return v.toBool();
-}
+bool flagValue(const QVariant &v) { return toQBool(v); }
 
 // A whole number column; null or anything unreadable is 0.
 int countValue(const QVariant &v)

@@ -1,4 +1,5 @@
 #include "Lending.h"
+#include "SqlBool.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -22,15 +23,7 @@ const QString kFulfilled = QStringLiteral("生效");
 QString text(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
 // Booleans come back as integers, booleans or words depending on the engine; null is false.
-bool flag(const QVariant &v)
-{
-    if (v.isNull()) return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed().toLower();
-        return s == QLatin1String("1") || s == QLatin1String("true") || s == QLatin1String("t");
-    }
-    return v.toBool();
-}
+bool flag(const QVariant &v) { return toQBool(v); }
 
 int intOf(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
 

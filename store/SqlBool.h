@@ -4,7 +4,7 @@
 
 // A stored flag as either engine hands it back: PostgreSQL a boolean, SQLite an integer, and old
 // rows or imported data a word. True for a boolean true, a non-zero number (a number written as
-// text included) and the words 1, true, t and yes in any case with blanks around them; null,
+// text included) and the words 1, true, t, yes and y in any case with blanks around them; null,
 // empty and anything else count as false.
 inline bool toQBool(const QVariant &v)
 {
@@ -28,7 +28,8 @@ inline bool toQBool(const QVariant &v)
         break;
     }
     const QString s = v.toString().trimmed().toLower();
-    if (s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("yes")) return true;
+    if (s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("yes") || s == QLatin1String("y"))
+        return true;
     bool number = false;
     const double d = s.toDouble(&number);
     return number && d != 0;

@@ -1,4 +1,5 @@
 #include "RecordHelpers.h"
+#include "SqlBool.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -111,12 +112,7 @@ std::optional<QByteArray> LoadReaderPhoto(const Database &db, const QString &rea
 bool IsFixedRentType(const Database &db, const QString &typeName)
 {
     const QVariant v = db.scalar(QStringLiteral("select 包租 from 读者类型 where 类型名称=?"), {typeName});
-    if (v.isNull()) return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed().toLower();
-        return s == QLatin1String("1") || s == QLatin1String("true") || s == QLatin1String("t");
-    }
-    return v.toBool();
+    return toQBool(v);
 }
 
 bool MagazineReferenceExists(const Database &db, const QString &issn, const QString &title)

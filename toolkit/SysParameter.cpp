@@ -1,4 +1,5 @@
 #include "SysParameter.h"
+#include "SqlBool.h"
 
 #include "Database.h"
 
@@ -33,13 +34,7 @@ QVariant field(const QSqlQuery &q, const char *name)
 bool boolField(const QSqlQuery &q, const char *name)
 {
     const QVariant v = field(q, name);
-    if (!v.isValid()) return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed().toLower();
-        return s == QLatin1String("1") || s == QLatin1String("true") || s == QLatin1String("t")
-            || s == QLatin1String("-1");
-    }
-    return v.toBool();
+    return toQBool(v);
 }
 
 int intField(const QSqlQuery &q, const char *name)

@@ -19,6 +19,7 @@ void TestSqlBool::toQBool_data()
     QTest::newRow("integer 1") << QVariant(qlonglong(1)) << true;
     QTest::newRow("integer 0") << QVariant(qlonglong(0)) << false;
     QTest::newRow("integer -1") << QVariant(-1) << true;
+    QTest::newRow("word y") << QVariant(QStringLiteral("Y")) << true;
     QTest::newRow("double 0.5") << QVariant(0.5) << true;
     QTest::newRow("double 0") << QVariant(0.0) << false;
     QTest::newRow("text 1") << QVariant(QStringLiteral("1")) << true;
