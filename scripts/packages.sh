@@ -10,4 +10,5 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y \
   libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n qt6-qpa-plugins libgl-dev \
   libsqlite3-dev sqlite3 postgresql postgresql-client \
   xvfb xauth fonts-noto-cjk fonts-wqy-zenhei \
-  libxlsxwriter-dev poppler-utils unzip libzint-dev zbar-tools
+  libxlsxwriter-dev poppler-utils unzip libzint-dev zbar-tools \
+  libyaz-dev yaz libfreexl-dev libminizip-dev
