@@ -42,6 +42,10 @@ const char *kSavepoint = "marc_row";
 MarcImporter::MarcImporter(const Database &db, const Clock &clock, MessageSink &sink, MarcKind kind, int numberWidth)
     : db_(db), clock_(clock), sink_(sink), kind_(kind), width_(numberWidth)
 {
+    const Target t = target(kind_);
+    for (const QString &column : t.storedColumns)
+        columnWidths_ << (column.isEmpty() ? 0 : CatalogueRules::textWidth(t.table, column));
+    if (kind_ == MarcKind::Book) callNumberWidth_ = CatalogueRules::textWidth(t.table, QStringLiteral("索书号"));
 }
 
 QString MarcImporter::storedPrice(const QString &shown)
@@ -63,21 +67,17 @@ QDate MarcImporter::publicationDate(const QString &text)
 
 QString MarcImporter::check(const QStringList &values) const
 {
-    const Target t = target(kind_);
+    if (values.size() != columnWidths_.size()) return QStringLiteral("数据列数不符");
     const QStringList captions = MarcExtractor::columns(kind_);
-    if (values.size() != captions.size()) return QStringLiteral("数据列数不符");
     if (values.at(0).trimmed().isEmpty())
         return QStringLiteral("%1不能为空值！").arg(captions.at(0));
     for (int i = 0; i < values.size(); ++i) {
-        if (t.storedColumns.at(i).isEmpty()) continue;
-        const int width = CatalogueRules::textWidth(t.table, t.storedColumns.at(i));
+        const int width = columnWidths_.at(i);
         if (width > 0 && values.at(i).size() > width) return CatalogueRules::tooLongText(captions.at(i), width);
     }
-    if (kind_ == MarcKind::Book) {
-        const int width = CatalogueRules::textWidth(t.table, QStringLiteral("索书号"));
-        if (width > 0 && values.at(2).size() + 8 > width)
-            return CatalogueRules::tooLongText(captions.at(2), width - 8);
-    }
+    // The call number is the class number, "/" and a running number of up to eight digits.
+    if (callNumberWidth_ > 8 && values.at(2).trimmed().size() + 8 > callNumberWidth_)
+        return CatalogueRules::tooLongText(captions.at(2), callNumberWidth_ - 8);
     return {};
 }
 

@@ -59,4 +59,6 @@ private:
     MessageSink &sink_;
     MarcKind kind_;
     int width_;
+    QList<int> columnWidths_;   // the widest text each list value's column holds (0: no limit)
+    int callNumberWidth_ = 0;
 };

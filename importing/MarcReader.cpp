@@ -47,8 +47,7 @@ std::optional<MarcSpan> MarcReader::next()
     }
     const qsizetype length = number(data_, pos_, 5);
     if (length < 0) {
-        error_ = QStringLiteral("记录头的记录长度“%1”不是数字，不是Marc数据")
-                     .arg(QString::fromLatin1(data_.sliced(pos_, 5).toByteArray()).toHtmlEscaped());
+        error_ = QStringLiteral("记录头的记录长度不是数字，不是Marc数据");
         return std::nullopt;
     }
     MarcSpan span{pos_, 0};
