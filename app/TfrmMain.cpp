@@ -528,6 +528,7 @@ void TfrmMain::wireCommands()
     wireReaderCommands(*this);
     wireCirculationCommands(*this);
     wireCatalogueCommands(*this);
+    wireImportCommands(*this);
 }
 
 // ---------------------------------------------------------------- commands and permissions

@@ -2,6 +2,7 @@
 //   quillory-bench --list              names the scenarios
 //   quillory-bench SCENARIO [options]  runs one
 #include "DeskBench.h"
+#include "MarcBench.h"
 #include "PagingBench.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,9 @@ const QList<Scenario> &scenarios()
         {"desk", "book desk commands (load-reader, add-copy, lend-5, renew-5, return-5) on fresh readers and "
                  "copies; --engine sqlite|postgres --copies N --data DIR --repeat R",
          runDeskBench},
+        {"marc-import", "N generated CNMARC book records (GBK) parsed, next to yaz-marcdump, and imported into a fresh "
+                        "database; --records N --engine sqlite|postgres|both --data DIR",
+         runMarcBench},
     };
     return all;
 }

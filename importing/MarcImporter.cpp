@@ -1,0 +1,183 @@
+#include "MarcImporter.h"
+
+#include "BookRecords.h"
+#include "CatalogueRules.h"
+#include "Clock.h"
+#include "CopyStatus.h"
+#include "Database.h"
+#include "DateFormats.h"
+#include "Isbn.h"
+#include "MagazineRecords.h"
+#include "MessageSink.h"
+#include "Money.h"
+#include "RecordHelpers.h"
+#include "SqlDate.h"
+
+namespace {
+
+struct Target {
+    QString table;
+    QString numberColumn;
+    qint64 lockKey;
+    // The stored column of each list value (empty: not stored in a column of its own name).
+    QStringList storedColumns;
+};
+
+Target target(MarcKind kind)
+{
+    if (kind == MarcKind::Book)
+        return {QStringLiteral("图书资料"), QStringLiteral("图书编号"), CatalogueRules::BookSaveKey,
+                MarcExtractor::columns(MarcKind::Book)};
+    QStringList stored = MarcExtractor::columns(MarcKind::Magazine);
+    stored[1] = QStringLiteral("标准ISBN");     // 标准ISSN is kept in 标准ISBN
+    stored[9] = QString();                        // 出版时间: 出版日期 or 备注信息
+    stored[12] = QStringLiteral("配送物品");     // 附件
+    return {QStringLiteral("期刊资料"), QStringLiteral("期刊编号"), CatalogueRules::MagazineSaveKey, stored};
+}
+
+const char *kSavepoint = "marc_row";
+
+} // namespace
+
+MarcImporter::MarcImporter(const Database &db, const Clock &clock, MessageSink &sink, MarcKind kind, int numberWidth)
+    : db_(db), clock_(clock), sink_(sink), kind_(kind), width_(numberWidth)
+{
+    const Target t = target(kind_);
+    for (const QString &column : t.storedColumns)
+        columnWidths_ << (column.isEmpty() ? 0 : CatalogueRules::textWidth(t.table, column));
+    if (kind_ == MarcKind::Book) callNumberWidth_ = CatalogueRules::textWidth(t.table, QStringLiteral("索书号"));
+}
+
+QString MarcImporter::storedPrice(const QString &shown)
+{
+    bool ok = false;
+    const Money m = Money::parse(MarcExtractor::withoutCurrency(shown), &ok);
+    return ok && m.units() >= 0 ? m.toDecimalText() : Money().toDecimalText();
+}
+
+QDate MarcImporter::publicationDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *pattern : {"yyyy-MM-dd", "yyyy.MM.dd", "yyyy/MM/dd", "yyyyMMdd", "yyyy-M-d", "yyyy.M.d", "yyyy/M/d"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(pattern));
+        if (d.isValid() && d >= MagazineRecords::earliestDate() && d <= MagazineRecords::latestDate()) return d;
+    }
+    return {};
+}
+
+QString MarcImporter::check(const QStringList &values) const
+{
+    if (values.size() != columnWidths_.size()) return QStringLiteral("数据列数不符");
+    const QStringList captions = MarcExtractor::columns(kind_);
+    if (values.at(0).trimmed().isEmpty())
+        return QStringLiteral("%1不能为空值！").arg(captions.at(0));
+    for (int i = 0; i < values.size(); ++i) {
+        const int width = columnWidths_.at(i);
+        if (width > 0 && values.at(i).size() > width) return CatalogueRules::tooLongText(captions.at(i), width);
+    }
+    // The call number is the class number, "/" and a running number of up to eight digits.
+    if (callNumberWidth_ > 8 && values.at(2).trimmed().size() + 8 > callNumberWidth_)
+        return CatalogueRules::tooLongText(captions.at(2), callNumberWidth_ - 8);
+    return {};
+}
+
+void MarcImporter::insertBook(const QStringList &v, const QString &number) const
+{
+    const QString cls = v.at(2).trimmed();
+    RecordHelpers::CallNumber call;
+    if (!cls.isEmpty()) call = RecordHelpers::AllocateCallNumber(db_, cls, v.at(0), v.at(1));
+    const QDate today = clock_.today();
+    db_.exec(QStringLiteral("insert into 图书资料 (状态,借出次数,图书编号,图书名称,标准ISBN,ISBN,分类号,分类名,种次号,索书号,"
+                            "作者信息,定价,出版社,出版地,出版年,页码,开本,语种,配送物品,内容简介,入库时间,批次) "
+                            "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+             {CopyStatus::onShelf(), 0, number, v.at(0), v.at(1), ToIsbn13(v.at(1)), cls, v.at(3), call.seq,
+              call.callNumber, v.at(4), storedPrice(v.at(5)), v.at(6), v.at(7), v.at(8), v.at(9), v.at(10), v.at(11),
+              v.at(12), v.at(13), SqlDate::bindDate(today), today.toString(DateFormats::Month)});
+}
+
+void MarcImporter::insertMagazine(const QStringList &v, const QString &number) const
+{
+    // 出版时间 that is a whole date goes to 出版日期; any other text ("2008", "2008.5") is kept
+    // in 备注信息 rather than stored as a date it is not.
+    const QDate published = publicationDate(v.at(9));
+    const QString memo = published.isValid() || v.at(9).isEmpty() ? QString() : QStringLiteral("出版时间：") + v.at(9);
+    db_.exec(QStringLiteral("insert into 期刊资料 (状态,借出次数,期刊编号,期刊名称,标准ISBN,ISSN,刊期类别,分类号,分类名,主编信息,"
+                            "定价,出版社,出版地,出版日期,开本,语种,配送物品,入库时间,备注信息) "
+                            "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+             {CopyStatus::onShelf(), 0, number, v.at(0), v.at(1), v.at(1).trimmed().remove(QLatin1Char('-')), v.at(2),
+              v.at(3).trimmed(), v.at(4), v.at(5), storedPrice(v.at(6)), v.at(7), v.at(8), SqlDate::bindDate(published),
+              v.at(10), v.at(11), v.at(12), SqlDate::bindDate(clock_.today()), memo});
+}
+
+MarcImporter::BatchResult MarcImporter::importBatch(const QList<QStringList> &rows) const
+{
+    const Target t = target(kind_);
+    const int numberWidth = CatalogueRules::textWidth(t.table, t.numberColumn);
+    const QString taken = QStringLiteral("select ID from %1 where %2=?").arg(t.table, t.numberColumn);
+    const QString savepoint = QString::fromLatin1(kSavepoint);
+    BatchResult result;
+    QString failure;
+    try {
+        Transaction tx(db_);
+        // Numbers are handed out under the same lock the editors save under.
+        CatalogueRules::lockForSave(db_, t.lockKey);
+        QString number = CatalogueRules::nextNumber(db_, sink_, t.table, t.numberColumn, width_);
+        for (int i = 0; i < rows.size(); ++i) {
+            const QStringList &values = rows.at(i);
+            QString reason = check(values);
+            if (reason.isEmpty()) {
+                // A number written earlier by hand may lie ahead of the newest one: pass over it.
+                int tries = 0;
+                while (db_.exists(taken, {number}) && ++tries < 10000)
+                    number = CatalogueRules::consecutiveNumbers(number, 2)->at(1);
+                if (numberWidth > 0 && number.size() > numberWidth)
+                    reason = CatalogueRules::tooLongText(t.numberColumn, numberWidth);
+                else if (tries >= 10000)
+                    reason = QStringLiteral("没有可用的%1").arg(t.numberColumn);
+            }
+            if (!reason.isEmpty()) {
+                result.failures.append({i, reason});
+                continue;
+            }
+            db_.run(QStringLiteral("SAVEPOINT ") + savepoint);
+            try {
+                if (kind_ == MarcKind::Book) insertBook(values, number);
+                else insertMagazine(values, number);
+                db_.run(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+            } catch (const DbError &e) {
+                db_.run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+                db_.run(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+                const bool duplicate = db_.exists(taken, {number});
+                result.failures.append({i, duplicate ? (kind_ == MarcKind::Book ? BookRecords::duplicateNumberText(number)
+                                                                                 : MagazineRecords::duplicateNumberText(number))
+                                                     : e.message()});
+                continue;
+            }
+            result.numbers.append(number);
+            ++result.imported;
+            number = CatalogueRules::consecutiveNumbers(number, 2)->at(1);
+        }
+        tx.commit();
+    } catch (const DbError &e) {
+        failure = e.message();
+    }
+    if (!failure.isEmpty()) {
+        // Nothing of this batch is stored; said after the rollback.
+        result.imported = 0;
+        result.numbers.clear();
+        result.failures.clear();
+        for (int i = 0; i < rows.size(); ++i) result.failures.append({i, failure});
+        result.stopped = true;
+        sink_.notify(QStringLiteral("数据导入时发生错误，导入已停止，此前导入的数据已保存！\n") + failure, MsgKind::Error);
+    }
+    return result;
+}
+
+void MarcImporter::reportEnd(int imported, int failed, bool abandoned) const
+{
+    QString text = abandoned ? QStringLiteral("数据导入已中止！") : QStringLiteral("数据导入完毕！");
+    text += QStringLiteral("\n成功导入%1条").arg(imported);
+    if (failed > 0) text += QStringLiteral("，导入失败%1条，失败的数据及原因列在下方的列表中").arg(failed);
+    text += QStringLiteral("。");
+    sink_.notify(text, failed > 0 ? MsgKind::Warn : MsgKind::Infor);
+}

@@ -1,0 +1,165 @@
+// Writing extracted MARC rows into the catalogue, on both engines: the values the editors write,
+// numbers and call numbers, rows that fail alone, and periodicals.
+#include "../catalogue/CatalogueFixture.h"
+#include "MarcImporter.h"
+#include "Money.h"
+#include "SqlDate.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace CatalogueFixture;
+
+namespace {
+
+QStringList bookRow(const QString &title, const QString &isbn, const QString &cls, const QString &price)
+{
+    return {title, isbn, cls, QStringLiteral("中国小说"), QStringLiteral("曹雪芹著"), price, QStringLiteral("人民文学出版社"),
+            QStringLiteral("北京"), QStringLiteral("2008"), QStringLiteral("356页"), QStringLiteral("21cm"),
+            QStringLiteral("chi"), QStringLiteral("光盘1张"), QStringLiteral("简介'; drop table 图书资料; --")};
+}
+
+QStringList magazineRow(const QString &title, const QString &published)
+{
+    return {title, QStringLiteral("1000-0135"), QStringLiteral("半月刊"), QStringLiteral(" Z62 "), QStringLiteral("综合"),
+            QStringLiteral("读者杂志社编"), QStringLiteral("15.00"), QStringLiteral("读者出版集团"), QStringLiteral("兰州"),
+            published, QStringLiteral("16开"), QStringLiteral("chi"), QStringLiteral("赠刊1册")};
+}
+
+// A trigger that refuses one title, so that a row fails inside the database itself.
+void refuseTitle(Database &db, const QString &title)
+{
+    if (db.kind() == TDBObject::pSQLite) {
+        db.exec(QStringLiteral("create trigger refuse_title before insert on 图书资料 when new.图书名称='%1' "
+                               "begin select raise(abort, 'refused by trigger'); end").arg(title));
+    } else {
+        db.exec(QStringLiteral("create function refuse_title() returns trigger language plpgsql as $$ begin "
+                               "if new.图书名称='%1' then raise exception 'refused by trigger'; end if; return new; end $$")
+                    .arg(title));
+        db.exec(QStringLiteral("create trigger refuse_title before insert on 图书资料 for each row execute function refuse_title()"));
+    }
+}
+
+} // namespace
+
+class TestMarcImporter : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data() { addEngineRows(); }
+    void init() { SKIP_UNLESS_ENGINE(); }
+    void booksGetTheEditorsValues();
+    void failingRowsAreRolledBackAlone();
+    void numbersPassOverTakenOnes();
+    void periodicals();
+};
+
+void TestMarcImporter::booksGetTheEditorsValues()
+{
+    Fixture f;
+    f.book(QStringLiteral("00009"), QStringLiteral("旧书"), QStringLiteral("I242"), QString(), 4);
+    MarcImporter importer(f.db(), f.clock, f.sink, MarcKind::Book, 5);
+    const MarcImporter::BatchResult r = importer.importBatch({
+        bookRow(QStringLiteral("红楼梦"), QStringLiteral("7-111-07663-3"), QStringLiteral("I242"), QStringLiteral("59.70")),
+        bookRow(QStringLiteral("红楼梦"), QStringLiteral("7-111-07663-3"), QStringLiteral("I242"), QStringLiteral("59.70")),
+        bookRow(QStringLiteral("O'Brien \"诗\"选"), QString(), QString(), QStringLiteral("25.00元")),
+    });
+    QCOMPARE(r.imported, 3);
+    QVERIFY(r.failures.isEmpty());
+    QCOMPARE(r.numbers, (QStringList{QStringLiteral("00010"), QStringLiteral("00011"), QStringLiteral("00012")}));
+    QVERIFY(f.sink.log.isEmpty());
+
+    QSqlQuery q = f.db().run(QStringLiteral("select 状态,借出次数,图书编号,标准ISBN,ISBN,种次号,索书号,定价,入库时间,批次,"
+                                            "图书名称,内容简介,配送物品 from 图书资料 where 图书编号<>'00009' order by ID"));
+    struct Want { QString number; int seq; QString call; QString price; };
+    const Want want[] = {{QStringLiteral("00010"), 5, QStringLiteral("I242/5"), QStringLiteral("59.70")},
+                         {QStringLiteral("00011"), 5, QStringLiteral("I242/5"), QStringLiteral("59.70")},   // same book
+                         {QStringLiteral("00012"), 0, QString(), QStringLiteral("0.00")}};                  // not a number
+    for (const Want &w : want) {
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("在馆"));
+        QCOMPARE(q.value(1).toInt(), 0);
+        QCOMPARE(q.value(2).toString(), w.number);
+        QCOMPARE(q.value(5).toInt(), w.seq);
+        QCOMPARE(q.value(6).toString(), w.call);
+        QCOMPARE(Money::fromDb(q.value(7)).toPlain(), w.price);
+        QCOMPARE(SqlDate::toDate(q.value(8)), QDate(2024, 6, 15));
+        QCOMPARE(q.value(9).toString(), QStringLiteral("202406"));
+    }
+    QSqlQuery first = f.db().run(QStringLiteral("select 标准ISBN,ISBN,内容简介 from 图书资料 where 图书编号='00010'"));
+    QVERIFY(first.next());
+    QCOMPARE(first.value(0).toString(), QStringLiteral("7-111-07663-3"));
+    QCOMPARE(first.value(1).toString(), QStringLiteral("9787111076636"));
+    QCOMPARE(first.value(2).toString(), QStringLiteral("简介'; drop table 图书资料; --"));
+    QCOMPARE(f.db().scalar(QStringLiteral("select 图书名称 from 图书资料 where 图书编号='00012'")).toString(),
+             QStringLiteral("O'Brien \"诗\"选"));
+}
+
+void TestMarcImporter::failingRowsAreRolledBackAlone()
+{
+    Fixture f;
+    refuseTitle(f.db(), QStringLiteral("坏书"));
+    MarcImporter importer(f.db(), f.clock, f.sink, MarcKind::Book, 4);
+    const QString cls = QStringLiteral("K20");
+    const MarcImporter::BatchResult r = importer.importBatch({
+        bookRow(QStringLiteral("甲"), QString(), cls, QStringLiteral("1")),
+        bookRow(QStringLiteral("坏书"), QString(), cls, QStringLiteral("1")),        // refused by the database
+        bookRow(QString(), QString(), cls, QStringLiteral("1")),                   // no title
+        bookRow(QString(226, QChar(0x4E66)), QString(), cls, QStringLiteral("1")), // too long
+        bookRow(QStringLiteral("乙"), QString(), cls, QStringLiteral("1")),
+    });
+    QCOMPARE(r.imported, 2);
+    QCOMPARE(r.failures.size(), 3);
+    QCOMPARE(r.failures.at(0).row, 1);
+    QVERIFY2(r.failures.at(0).reason.contains(QStringLiteral("refused by trigger")), qPrintable(r.failures.at(0).reason));
+    QCOMPARE(r.failures.at(1).row, 2);
+    QCOMPARE(r.failures.at(1).reason, QStringLiteral("图书名称不能为空值！"));
+    QCOMPARE(r.failures.at(2).row, 3);
+    QVERIFY(r.failures.at(2).reason.contains(QStringLiteral("225")));
+    QVERIFY(!r.stopped);
+    // The rows around the failures are committed, with numbers and call numbers unbroken.
+    QCOMPARE(f.books(), 2);
+    QCOMPARE(r.numbers, (QStringList{QStringLiteral("0001"), QStringLiteral("0002")}));
+    QCOMPARE(f.db().scalar(QStringLiteral("select 索书号 from 图书资料 where 图书名称='乙'")).toString(), QStringLiteral("K20/2"));
+}
+
+void TestMarcImporter::numbersPassOverTakenOnes()
+{
+    Fixture f;
+    f.book(QStringLiteral("7"), QStringLiteral("早先手工编号"), QString(), QString(), 0);
+    f.book(QStringLiteral("5"), QStringLiteral("最新"), QString(), QString(), 0);
+    MarcImporter importer(f.db(), f.clock, f.sink, MarcKind::Book, 1);
+    const MarcImporter::BatchResult r = importer.importBatch(
+        {bookRow(QStringLiteral("一"), QString(), QString(), QString()), bookRow(QStringLiteral("二"), QString(), QString(), QString())});
+    QCOMPARE(r.imported, 2);
+    QCOMPARE(r.numbers, (QStringList{QStringLiteral("6"), QStringLiteral("8")}));
+}
+
+void TestMarcImporter::periodicals()
+{
+    Fixture f;
+    MarcImporter importer(f.db(), f.clock, f.sink, MarcKind::Magazine, 6);
+    const MarcImporter::BatchResult r = importer.importBatch(
+        {magazineRow(QStringLiteral("读者"), QStringLiteral("2024-03-01")), magazineRow(QStringLiteral("知音"), QStringLiteral("2008.5"))});
+    QCOMPARE(r.imported, 2);
+    QSqlQuery q = f.db().run(QStringLiteral("select 期刊编号,标准ISBN,ISSN,刊期类别,分类号,定价,出版日期,配送物品,备注信息,"
+                                            "状态,借出次数,入库时间 from 期刊资料 order by ID"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("000001"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("1000-0135"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("10000135"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("半月刊"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("Z62"));
+    QCOMPARE(Money::fromDb(q.value(5)).toPlain(), QStringLiteral("15.00"));
+    QCOMPARE(SqlDate::toDate(q.value(6)), QDate(2024, 3, 1));
+    QCOMPARE(q.value(7).toString(), QStringLiteral("赠刊1册"));
+    QVERIFY(q.value(8).toString().isEmpty());
+    QCOMPARE(q.value(9).toString(), QStringLiteral("在馆"));
+    QCOMPARE(q.value(10).toInt(), 0);
+    QCOMPARE(SqlDate::toDate(q.value(11)), QDate(2024, 6, 15));
+    QVERIFY(q.next());
+    QVERIFY(q.value(6).isNull());                                    // "2008.5" is no date
+    QCOMPARE(q.value(8).toString(), QStringLiteral("出版时间：2008.5"));   // kept, not lost
+}
+
+QTEST_MAIN(TestMarcImporter)
+#include "tst_marcimporter.moc"
