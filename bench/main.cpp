@@ -1,6 +1,7 @@
 // quillory-bench: benchmarks on generated sample libraries.
 //   quillory-bench --list              names the scenarios
 //   quillory-bench SCENARIO [options]  runs one
+#include "BrowseBench.h"
 #include "DeskBench.h"
 #include "PagingBench.h"
 
@@ -25,6 +26,9 @@ const QList<Scenario> &scenarios()
         {"desk", "book desk commands (load-reader, add-copy, lend-5, renew-5, return-5) on fresh readers and "
                  "copies; --engine sqlite|postgres --copies N --data DIR --repeat R",
          runDeskBench},
+        {"browse", "book browser on the copies (open, class, next, last, title, author, isbn); "
+                   "--engine sqlite|postgres --copies N --data DIR --repeat R --page-size P",
+         runBrowseBench},
     };
     return all;
 }
