@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Money.h"
 #include "SchemaUpgrade.h"
+#include "SearchIndex.h"
 #include "SqlDate.h"
 #include "TIniIo.h"
 
@@ -186,6 +187,8 @@ void generate(const Database &db, qint64 copies, QTextStream &log)
     QElapsedTimer timer;
     timer.start();
     createLayout(db);
+    // The trigram indexes of the copies are filled once after the load, not row by row.
+    SearchIndex::drop(db);
     const QStringList bulkTables{QStringLiteral("图书资料"), QStringLiteral("读者资料"), QStringLiteral("图书借阅信息"),
                                  QStringLiteral("图书续借记录"), QStringLiteral("预定记录"), QStringLiteral("包租充值")};
     QList<SavedIndex> indexes;
@@ -309,6 +312,7 @@ void generate(const Database &db, qint64 copies, QTextStream &log)
     log.flush();
 
     for (const SavedIndex &ix : indexes) db.exec(ix.ddl);
+    SearchIndex::ensure(db);
     db.exec(QStringLiteral("analyze"));
     {
         Transaction tx(db);

@@ -1,6 +1,7 @@
 // quillory-bench: benchmarks on generated sample libraries.
 //   quillory-bench --list              names the scenarios
 //   quillory-bench SCENARIO [options]  runs one
+#include "BrowseBench.h"
 #include "DeskBench.h"
 #include "MarcBench.h"
 #include "PagingBench.h"
@@ -29,6 +30,9 @@ const QList<Scenario> &scenarios()
         {"marc-import", "N generated CNMARC book records (GBK) parsed, next to yaz-marcdump, and imported into a fresh "
                         "database; --records N --engine sqlite|postgres|both --data DIR",
          runMarcBench},
+        {"browse", "book browser on the copies (open, class, next, last, title, author, isbn); "
+                   "--engine sqlite|postgres --copies N --data DIR --repeat R --page-size P",
+         runBrowseBench},
     };
     return all;
 }

@@ -6,6 +6,7 @@
 #include "MessageSink.h"
 #include "RecordHelpers.h"
 #include "SqlDate.h"
+#include "TextSearch.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -247,10 +248,13 @@ QList<LendingCopy> Lending::searchCopies(const QString &t, SearchKind kind) cons
             binds << t << t;
         }
         break;
-    case ByTitle:
-        where = QStringLiteral("%1 %2 ? escape '\\'").arg(kind_.copyTitle, like);
-        binds << QLatin1Char('%') + escapeLike(t) + QLatin1Char('%');
+    case ByTitle: {
+        // Through the title's trigram index where it can serve: the same rows as a like scan.
+        const TextMatch m = ContainsMatch(db_, kind_.copyTable, kind_.copyTitle, t);
+        where = m.sql;
+        binds << m.values;
         break;
+    }
     }
     QSqlQuery q = db_.run(select + where + QStringLiteral(" order by id"), binds);
     const bool issue = !kind_.issueColumn.isEmpty();

@@ -205,7 +205,10 @@ QStringList Database::tables() const
         return names;
     }
     QStringList names;
-    QSqlQuery q = run(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"));
+    // Ordinary tables only: a full-text index (a virtual table and the shadow tables it keeps its
+    // data in) belongs to its table and is written only through it.
+    QSqlQuery q = run(QStringLiteral("select name from pragma_table_list where schema='main' and type='table' "
+                                     "and name not like 'sqlite_%' order by name"));
     while (q.next()) names << q.value(0).toString();
     return names;
 }

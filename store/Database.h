@@ -69,7 +69,8 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &binds = {}) const;
     bool exists(const QString &sql, const QVariantList &binds = {}) const;
 
-    // Table names of the database (public schema on PostgreSQL).
+    // Names of the ordinary tables of the database (public schema on PostgreSQL; on SQLite no
+    // virtual table of a full-text index nor the tables it keeps its data in).
     QStringList tables() const;
     bool hasTable(const QString &table) const;          // letter case ignored
     // Column names of a table, in table order.

@@ -3,6 +3,7 @@
 #include "Isbn.h"
 #include "SchemaEditor.h"
 #include "SchemaDefinition.h"
+#include "SearchIndex.h"
 #include "TIniIo.h"
 
 #include <QList>
@@ -211,6 +212,9 @@ int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
     ddl += createUniqueIndex(db, QStringLiteral("图书资料"), QStringLiteral("图书编号"));
     ddl += createUniqueIndex(db, QStringLiteral("期刊资料"), QStringLiteral("期刊编号"));
     ddl += createUniqueIndex(db, QStringLiteral("用户管理"), QStringLiteral("用户名"));
+    // Trigram indexes for the title, author and ISBN searches of the copies, filled from the
+    // rows already there when they are new.
+    ddl += SearchIndex::ensure(db);
     keepOneParameterRow(db);
     return ddl;
 }
