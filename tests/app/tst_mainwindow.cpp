@@ -302,7 +302,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("menu") << "N_MarcLoad" << text("「导入图书Marc数据」功能尚未提供，将在后续版本中开放。");
         QTest::newRow("tool button") << "TB_MoneyCount" << text("「资金数据统计分析」功能尚未提供，将在后续版本中开放。");
-        QTest::newRow("menu, ungated") << "N17" << text("「制作条码」功能尚未提供，将在后续版本中开放。");
+        QTest::newRow("menu, ungated") << "N_BookInputAnaly" << text("「图书录入批次统计」功能尚未提供，将在后续版本中开放。");
         QTest::newRow("overdue list") << "N_BookOut" << text("「图书到期未还数据」功能尚未提供，将在后续版本中开放。");
     }
     void permittedCommandNotAvailable()
