@@ -355,6 +355,31 @@ private slots:
         QCOMPARE(opened, desk);
     }
 
+    // 制作条码 opens 自制条码 for any operator; the same screen comes back the next time, so the
+    // ranges typed into it are still there.
+    void makeBarcodesOpensOneScreen()
+    {
+        Fixture fx;
+        fx.addUser(text("张三"));
+        BaseDatabase::createBaseTables(fx.db());
+        UpgradeSchema(fx.db(), fx.ini);
+        auto w = showMain(text("张三"));
+        QList<QWidget *> opened;
+        for (int i = 0; i < 2; ++i) {
+            QTimer::singleShot(0, [&opened] {
+                if (QWidget *modal = QApplication::activeModalWidget()) {
+                    opened << modal;
+                    modal->close();
+                }
+            });
+            w->menuItem(QStringLiteral("N17"))->trigger();
+        }
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(QString::fromLatin1(opened.first()->metaObject()->className()), QStringLiteral("Tfrmtiaoma"));
+        QCOMPARE(opened.at(1), opened.at(0));
+        QVERIFY(sink.texts().isEmpty());
+    }
+
     void closeAsks()
     {
         Fixture fx;

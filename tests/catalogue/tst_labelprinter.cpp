@@ -6,10 +6,24 @@
 #include "MessageSink.h"
 #include "TIniIo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// With QUILLORY_GRAB_DIR set, a printed file is kept there for looking at.
+void keepForLooking(const QString &file)
+{
+    const QString dir = qEnvironmentVariable("QUILLORY_GRAB_DIR");
+    if (!dir.isEmpty()) QFile::copy(file, QDir(dir).filePath(QFileInfo(file).fileName()));
+}
+
+} // namespace
 
 // Label sheets without a database: the geometry a workstation keeps, the barcode checks, and
 // sheets printed to PDF and read back with a barcode reader.
@@ -26,6 +40,7 @@ private slots:
     void barcodeRefusals();
     void barcodePagesScan();
     void spinePageText();
+    void testPageNamesEveryPosition();
     void browserLabelsLeaveOutUnreadableCodes();
 };
 
@@ -168,6 +183,31 @@ void tst_labelprinter::spinePageText()
     const QStringList words = text.simplified().split(QLatin1Char(' '));
     // Across the first row: class codes, then order numbers, then copy numbers.
     QCOMPARE(words, (QStringList{"I247.5", "TP311.13/H", "12", "345", "B0000001", "B0000002"}));
+    keepForLooking(dir.filePath(QStringLiteral("spine.pdf")));
+}
+
+// The test page outlines every label position of one sheet and names it by row and column.
+void tst_labelprinter::testPageNamesEveryPosition()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("testpage.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    LabelPrinter(LabelGeometry::defaults()).setUp(printer);
+    QCOMPARE(LabelPrinter::printTestPage(&printer, LabelGeometry::defaults()), 1);
+    QProcess p;
+    p.start(pdftotext, {pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (int row = 1; row <= 13; ++row)
+        for (int column = 1; column <= 5; ++column)
+            QVERIFY2(text.contains(QStringLiteral("%1行%2列").arg(row).arg(column)), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("14行")));
+    QVERIFY(text.contains(QStringLiteral("每页5列×13行")));
+    keepForLooking(pdf);
 }
 
 // A copy number a scanner could not read back gets no label; one warning names it and the other
