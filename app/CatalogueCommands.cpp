@@ -6,6 +6,7 @@
 #include "TfrmAddOrEditMagazineInfor.h"
 #include "TfrmCreateNum.h"
 #include "TfrmMain.h"
+#include "Tfrmtiaoma.h"
 
 #include "TfrmBookconcernSet.h"
 #include "Tfrmclassification.h"
@@ -32,7 +33,7 @@ void openNumberRules(QWidget *parent, const QString &callerName, std::function<v
 
 } // namespace
 
-// 书籍类别设置, 出版社设置, 新增图书, 新增期刊.
+// 书籍类别设置, 出版社设置, 新增图书, 新增期刊, 制作条码.
 void wireCatalogueCommands(TfrmMain &main)
 {
     TfrmMain *window = &main;
@@ -43,4 +44,6 @@ void wireCatalogueCommands(TfrmMain &main)
     // New copies straight from the main window: the editors in add mode.
     main.setHandler(QStringLiteral("N_AddBook"), [window] { TfrmAddOrEditBookInfor::open(window); });
     main.setHandler(QStringLiteral("N_AddMagazine"), [window] { TfrmAddOrEditMagazineInfor::open(window); });
+    // 制作条码: self-made barcode label sheets; the screen keeps its ranges between openings.
+    main.setHandler(QStringLiteral("N17"), [window] { Tfrmtiaoma::open(window); });
 }

@@ -302,7 +302,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("menu") << "ExcelFromBook" << text("「导入图书Excel数据」功能尚未提供，将在后续版本中开放。");
         QTest::newRow("tool button") << "TB_MoneyCount" << text("「资金数据统计分析」功能尚未提供，将在后续版本中开放。");
-        QTest::newRow("menu, ungated") << "N17" << text("「制作条码」功能尚未提供，将在后续版本中开放。");
+        QTest::newRow("menu, ungated") << "N_BookInputAnaly" << text("「图书录入批次统计」功能尚未提供，将在后续版本中开放。");
         QTest::newRow("overdue list") << "N_BookOut" << text("「图书到期未还数据」功能尚未提供，将在后续版本中开放。");
     }
     void permittedCommandNotAvailable()
@@ -353,6 +353,31 @@ private slots:
         });
         QTest::keyClick(w.get(), Qt::Key(key));
         QCOMPARE(opened, desk);
+    }
+
+    // 制作条码 opens 自制条码 for any operator; the same screen comes back the next time, so the
+    // ranges typed into it are still there.
+    void makeBarcodesOpensOneScreen()
+    {
+        Fixture fx;
+        fx.addUser(text("张三"));
+        BaseDatabase::createBaseTables(fx.db());
+        UpgradeSchema(fx.db(), fx.ini);
+        auto w = showMain(text("张三"));
+        QList<QWidget *> opened;
+        for (int i = 0; i < 2; ++i) {
+            QTimer::singleShot(0, [&opened] {
+                if (QWidget *modal = QApplication::activeModalWidget()) {
+                    opened << modal;
+                    modal->close();
+                }
+            });
+            w->menuItem(QStringLiteral("N17"))->trigger();
+        }
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(QString::fromLatin1(opened.first()->metaObject()->className()), QStringLiteral("Tfrmtiaoma"));
+        QCOMPARE(opened.at(1), opened.at(0));
+        QVERIFY(sink.texts().isEmpty());
     }
 
     void closeAsks()
