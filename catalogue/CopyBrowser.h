@@ -25,7 +25,7 @@ struct CopyKind {
     QString queryFields;    // what the query builder gets: hidden columns (mode 0) or the select list (mode 1)
     int queryMode = 0;
 
-    bool isMagazine() const { return table == QLatin1String("期刊资料"); }
+    bool isMagazine() const { return table == QStringLiteral("期刊资料"); }
 
     static const CopyKind &books();
     static const CopyKind &magazines();

@@ -215,6 +215,9 @@ void TestCatalogueBrowsers::periodicalsShowTheirOwnColumns()
     QVERIFY(child<QAction>(&s, "Print_Data")->isVisible());
 
     // The tree and the strip work on the periodicals' own columns.
+    auto *findField = child<QComboBox>(&s, "FindField");
+    QCOMPARE(QStringList({findField->itemText(0), findField->itemText(1), findField->itemText(2)}),
+             QStringList({"期刊名称", "主编信息", "ISSN"}));
     f.db().exec("update 期刊资料 set 分类号='I2', 主编信息='巴金' where 期刊编号='Q2'");
     s.tree()->setCurrentItem(node(s, "I-文学"));
     QCOMPARE(column(s, "期刊编号"), QStringList{"Q2"});

@@ -57,7 +57,7 @@ struct Fixture {
 
 const CopyKind &kindNamed(const QString &name)
 {
-    return name == QLatin1String("期刊") ? CopyKind::magazines() : CopyKind::books();
+    return name == QStringLiteral("期刊") ? CopyKind::magazines() : CopyKind::books();
 }
 
 } // namespace
