@@ -4,7 +4,9 @@
 #include "SubsystemCommands.h"
 #include "TfrmAddOrEditBookInfor.h"
 #include "TfrmAddOrEditMagazineInfor.h"
+#include "TfrmBookInforManager.h"
 #include "TfrmCreateNum.h"
+#include "TfrmMagazineManager.h"
 #include "TfrmMain.h"
 #include "Tfrmtiaoma.h"
 
@@ -33,7 +35,7 @@ void openNumberRules(QWidget *parent, const QString &callerName, std::function<v
 
 } // namespace
 
-// 书籍类别设置, 出版社设置, 新增图书, 新增期刊, 制作条码.
+// 书籍类别设置, 出版社设置, 新增图书, 新增期刊, 制作条码, 图书管理, 期刊管理 and their 数据查询 forms.
 void wireCatalogueCommands(TfrmMain &main)
 {
     TfrmMain *window = &main;
@@ -46,4 +48,9 @@ void wireCatalogueCommands(TfrmMain &main)
     main.setHandler(QStringLiteral("N_AddMagazine"), [window] { TfrmAddOrEditMagazineInfor::open(window); });
     // 制作条码: self-made barcode label sheets; the screen keeps its ranges between openings.
     main.setHandler(QStringLiteral("N17"), [window] { Tfrmtiaoma::open(window); });
+    // The catalogue browsers; looking copies up only: the same without the commands that change them.
+    main.setHandler(QStringLiteral("N_BookManager"), [window] { TfrmBookInforManager::open(window); });
+    main.setHandler(QStringLiteral("N_MagazineManager"), [window] { TfrmMagazineManager::open(window); });
+    main.setHandler(QStringLiteral("N_FindBookInfor"), [window] { TfrmBookInforManager::open(window, true); });
+    main.setHandler(QStringLiteral("N_FindMagazineInfor"), [window] { TfrmMagazineManager::open(window, true); });
 }
