@@ -7,3 +7,4 @@ class TfrmMain;
 void wireReaderCommands(TfrmMain &main);        // app/ReaderCommands.cpp
 void wireCirculationCommands(TfrmMain &main);   // app/CirculationCommands.cpp
 void wireCatalogueCommands(TfrmMain &main);     // app/CatalogueCommands.cpp
+void wireStatisticsCommands(TfrmMain &main);    // app/StatisticsCommands.cpp

@@ -528,6 +528,7 @@ void TfrmMain::wireCommands()
     wireReaderCommands(*this);
     wireCirculationCommands(*this);
     wireCatalogueCommands(*this);
+    wireStatisticsCommands(*this);
 }
 
 // ---------------------------------------------------------------- commands and permissions
