@@ -3,8 +3,16 @@
 
 #include "OverdueListScreen.h"
 #include "RecordLists.h"
+#include "TFrmBookInputlist.h"
+#include "TFrmBookKindAnaly.h"
+#include "TfrmAnalysOfReaderData.h"
+#include "TfrmDataAnalyse.h"
+#include "TfrmDayData.h"
+#include "TfrmMoneyCount.h"
+#include "TfrmTaxisCount.h"
 
-// The record lists of 数据查询 and the two overdue lists (also offered at start-up).
+// The record lists of 数据查询, the two overdue lists (also offered at start-up) and the
+// statistics and analyses of 数据分析.
 void wireStatisticsCommands(TfrmMain &main)
 {
     using RecordLists::List;
@@ -23,4 +31,17 @@ void wireStatisticsCommands(TfrmMain &main)
     main.setOverdueList(QStringLiteral("N_MagazineOut"),
                         [&main](int mode) { OverdueListScreen::open(&main, true, mode); });
 
+    const auto screen = [&main](const char *item, std::function<void(QWidget *)> open) {
+        main.setHandler(QString::fromUtf8(item), [&main, open] { open(&main); });
+    };
+    screen("N_DaysDataAnalys", &TfrmDayData::open);
+    screen("N_MoneyDataAnalys", &TfrmMoneyCount::open);
+    screen("N_BookRentDataTaxis", [](QWidget *p) { TfrmTaxisCount::open(p, Rankings::Kind::Books); });
+    screen("N_MagazineRentDataTaxis", [](QWidget *p) { TfrmTaxisCount::open(p, Rankings::Kind::Magazines); });
+    screen("N_ReaderRentDataTaxis", [](QWidget *p) { TfrmTaxisCount::open(p, Rankings::Kind::Readers); });
+    screen("N_BookDataAnalys", [](QWidget *p) { TfrmDataAnalyse::open(p, CollectionAnalysis::Kind::Books); });
+    screen("N_MagazineDataAnalys", [](QWidget *p) { TfrmDataAnalyse::open(p, CollectionAnalysis::Kind::Magazines); });
+    screen("N_ReaderDataAnalys", &TfrmAnalysOfReaderData::open);
+    screen("N_BookKindAnalys", &TFrmBookKindAnaly::open);
+    screen("N_BookInputAnaly", &TFrmBookInputlist::open);
 }
