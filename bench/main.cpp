@@ -3,6 +3,7 @@
 //   quillory-bench SCENARIO [options]  runs one
 #include "DeskBench.h"
 #include "PagingBench.h"
+#include "StatsBench.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -25,6 +26,9 @@ const QList<Scenario> &scenarios()
         {"desk", "book desk commands (load-reader, add-copy, lend-5, renew-5, return-5) on fresh readers and "
                  "copies; --engine sqlite|postgres --copies N --data DIR --repeat R",
          runDeskBench},
+        {"stats", "today's figures, money over a year, collection and reader analyses, classes, batches, rankings; "
+                  "--engine sqlite|postgres --copies N --data DIR --repeat R",
+         runStatsBench},
     };
     return all;
 }

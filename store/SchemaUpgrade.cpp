@@ -208,6 +208,15 @@ int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
     };
     for (const auto &ix : indexes)
         ddl += SchemaEditor::createIndexIfMissing(db, QString::fromUtf8(ix[0]), QString::fromUtf8(ix[1])) ? 1 : 0;
+    // The date columns today's figures and the money statistics count by, so that the figures
+    // of a day or a year read that day's or year's rows only.
+    const char *const dateIndexes[][2] = {
+        {"图书资料", "入库时间"}, {"期刊资料", "入库时间"}, {"读者资料", "办证日期"}, {"包租充值", "充值日期"},
+        {"图书借阅信息", "借出日期"}, {"图书借阅信息", "实还日期"}, {"图书借阅信息", "应还日期"},
+        {"期刊借阅信息", "借出日期"}, {"期刊借阅信息", "实还日期"}, {"期刊借阅信息", "应还日期"},
+    };
+    for (const auto &ix : dateIndexes)
+        ddl += SchemaEditor::createIndexIfMissing(db, QString::fromUtf8(ix[0]), QString::fromUtf8(ix[1])) ? 1 : 0;
     ddl += createUniqueIndex(db, QStringLiteral("图书资料"), QStringLiteral("图书编号"));
     ddl += createUniqueIndex(db, QStringLiteral("期刊资料"), QStringLiteral("期刊编号"));
     ddl += createUniqueIndex(db, QStringLiteral("用户管理"), QStringLiteral("用户名"));
