@@ -11,6 +11,7 @@
 #include "Rankings.h"
 #include "ReaderAnalysis.h"
 #include "SampleLibrary.h"
+#include "SchemaUpgrade.h"
 #include "SqlDate.h"
 
 #include <QElapsedTimer>
@@ -83,6 +84,13 @@ int runStatsBench(const QStringList &args)
     }
     const Database &db = *opened;
     const Dialect &d = db.dialect();
+    // A library made before these indexes existed gets them as the upgrade would give them.
+    try {
+        if (CreateFigureIndexes(db) > 0) db.exec(QStringLiteral("analyze"));
+    } catch (const DbError &e) {
+        log << "quillory-bench stats: " << e.message() << "\n";
+        return 1;
+    }
 
     try {
         // "Today" is the last lending day of the sample, so the day has its loans and returns.
