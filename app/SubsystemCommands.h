@@ -8,3 +8,4 @@ void wireReaderCommands(TfrmMain &main);        // app/ReaderCommands.cpp
 void wireCirculationCommands(TfrmMain &main);   // app/CirculationCommands.cpp
 void wireCatalogueCommands(TfrmMain &main);     // app/CatalogueCommands.cpp
 void wireImportCommands(TfrmMain &main);        // app/ImportCommands.cpp
+void wireStatisticsCommands(TfrmMain &main);    // app/StatisticsCommands.cpp

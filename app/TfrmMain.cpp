@@ -529,6 +529,7 @@ void TfrmMain::wireCommands()
     wireCirculationCommands(*this);
     wireCatalogueCommands(*this);
     wireImportCommands(*this);
+    wireStatisticsCommands(*this);
 }
 
 // ---------------------------------------------------------------- commands and permissions

@@ -5,6 +5,7 @@
 #include "DeskBench.h"
 #include "MarcBench.h"
 #include "PagingBench.h"
+#include "StatsBench.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -33,6 +34,9 @@ const QList<Scenario> &scenarios()
         {"browse", "book browser on the copies (open, class, next, last, title, author, isbn); "
                    "--engine sqlite|postgres --copies N --data DIR --repeat R --page-size P",
          runBrowseBench},
+        {"stats", "today's figures, money over a year, collection and reader analyses, classes, batches, rankings; "
+                  "--engine sqlite|postgres --copies N --data DIR --repeat R",
+         runStatsBench},
     };
     return all;
 }

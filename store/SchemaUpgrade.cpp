@@ -209,6 +209,7 @@ int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
     };
     for (const auto &ix : indexes)
         ddl += SchemaEditor::createIndexIfMissing(db, QString::fromUtf8(ix[0]), QString::fromUtf8(ix[1])) ? 1 : 0;
+    ddl += CreateFigureIndexes(db);
     ddl += createUniqueIndex(db, QStringLiteral("图书资料"), QStringLiteral("图书编号"));
     ddl += createUniqueIndex(db, QStringLiteral("期刊资料"), QStringLiteral("期刊编号"));
     ddl += createUniqueIndex(db, QStringLiteral("用户管理"), QStringLiteral("用户名"));
@@ -217,4 +218,58 @@ int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
     ddl += SearchIndex::ensure(db);
     keepOneParameterRow(db);
     return ddl;
+}
+
+int CreateFigureIndexes(const Database &db)
+{
+    int created = 0;
+    // The date columns today's figures and the money statistics count by, so that the figures
+    // of a day or a year read that day's or year's rows only.
+    const char *const dateIndexes[][2] = {
+        {"图书资料", "入库时间"}, {"期刊资料", "入库时间"}, {"图书借阅信息", "借出日期"}, {"期刊借阅信息", "借出日期"},
+    };
+    for (const auto &ix : dateIndexes)
+        created += SchemaEditor::createIndexIfMissing(db, QString::fromUtf8(ix[0]), QString::fromUtf8(ix[1])) ? 1 : 0;
+    auto index = [&](const QString &name, const QString &table, const QString &columns) {
+        const bool exists = db.kind() == TDBObject::pPostgres
+            ? db.exists(QStringLiteral("select 1 from pg_indexes where schemaname=current_schema() and indexname=?"), {name.toLower()})
+            : db.exists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"), {name});
+        if (exists) return;
+        db.exec(QStringLiteral("create index %1 on %2 (%3)").arg(name, table, columns));
+        ++created;
+    };
+    // The dates money is summed by carry the amounts too, so a year of returns is added up from
+    // the index alone instead of a visit to every loan row of the year.
+    const char *const moneyIndexes[][3] = {
+        {"读者资料", "办证日期", "押金"}, {"包租充值", "充值日期", "充值金额"},
+        {"图书借阅信息", "实还日期", "借阅租金,超期罚金"}, {"期刊借阅信息", "实还日期", "借阅租金,超期罚金"},
+    };
+    for (const auto &ix : moneyIndexes) {
+        const QString table = QString::fromUtf8(ix[0]), column = QString::fromUtf8(ix[1]);
+        index(QStringLiteral("ix_%1_%2_统计").arg(table, column), table, column + QLatin1Char(',') + QString::fromUtf8(ix[2]));
+    }
+    // Open loans by due date (the overdue counts and lists): an index on the due date alone would
+    // walk nearly every loan ever made, since almost all of them fell due long ago.
+    for (const char *table : {"图书借阅信息", "期刊借阅信息"})
+        index(QStringLiteral("ix_%1_状态_应还日期").arg(QString::fromUtf8(table)), QString::fromUtf8(table),
+              QStringLiteral("状态,应还日期"));
+    // The collection analyses group every copy by one attribute and add up prices and loans: an
+    // index holding the attribute with those two columns answers the grouping in its own order
+    // without visiting the table (the one on the title also serves the title ranking).
+    const char *const groupings[][2] = {
+        {"图书资料", "图书名称"}, {"图书资料", "分类名"}, {"图书资料", "作者信息"}, {"图书资料", "出版社"},
+        {"图书资料", "语种"}, {"图书资料", "开本"}, {"图书资料", "印刷版面"}, {"图书资料", "存放位置"},
+        {"期刊资料", "期刊名称"}, {"期刊资料", "分类名"}, {"期刊资料", "主编信息"}, {"期刊资料", "出版社"},
+        {"期刊资料", "语种"}, {"期刊资料", "开本"}, {"期刊资料", "印刷版面"}, {"期刊资料", "存放位置"},
+    };
+    for (const auto &g : groupings) {
+        const QString table = QString::fromUtf8(g[0]), column = QString::fromUtf8(g[1]);
+        index(QStringLiteral("ix_%1_%2_统计").arg(table, column), table, column + QStringLiteral(",定价,借出次数"));
+    }
+    // The batch statistics (batch, title, copy number range, prices) and the root-class statistics
+    // (first character of the class number, title, prices).
+    index(QStringLiteral("ix_图书资料_批次_统计"), QStringLiteral("图书资料"), QStringLiteral("批次,图书名称,图书编号,定价"));
+    index(QStringLiteral("ix_图书资料_根类_统计"), QStringLiteral("图书资料"),
+          QStringLiteral("(%1),图书名称,定价").arg(db.dialect().substringExpr(QStringLiteral("分类号"), 1, 1)));
+    return created;
 }

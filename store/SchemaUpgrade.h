@@ -11,3 +11,7 @@ class TIniIo;
 // progress(done, total) is called during the one-time ISBN normalisation.
 // Returns the number of DDL statements executed (0 on an up-to-date database).
 int UpgradeSchema(const Database &db, TIniIo &ini, const std::function<void(int, int)> &progress = {});
+
+// The indexes the statistics count by (the date columns of the day and money figures; open loans
+// by due date), each created when missing. Part of the upgrade; returns the number created.
+int CreateFigureIndexes(const Database &db);

@@ -301,9 +301,6 @@ private slots:
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("expected");
         QTest::newRow("menu") << "ExcelFromBook" << text("「导入图书Excel数据」功能尚未提供，将在后续版本中开放。");
-        QTest::newRow("tool button") << "TB_MoneyCount" << text("「资金数据统计分析」功能尚未提供，将在后续版本中开放。");
-        QTest::newRow("menu, ungated") << "N_BookInputAnaly" << text("「图书录入批次统计」功能尚未提供，将在后续版本中开放。");
-        QTest::newRow("overdue list") << "N_BookOut" << text("「图书到期未还数据」功能尚未提供，将在后续版本中开放。");
     }
     void permittedCommandNotAvailable()
     {
@@ -525,10 +522,12 @@ private slots:
         QVERIFY(desktop.openedUrls.isEmpty());
     }
 
-    // The start-up flags for the overdue lists are used up by the first activation.
+    // The start-up flags for the overdue lists are used up by the first activation; with nothing
+    // overdue the start-up says nothing, while the menu entry says there is nothing.
     void overdueFlagsClearedOnce()
     {
         Fixture fx;
+        BaseDatabase::createBaseTables(fx.db());
         fx.addUser(text("张三"));
         G().ShowBookOverdueOnStart = true;
         G().ShowMagazineOverdueOnStart = true;
@@ -537,6 +536,9 @@ private slots:
         QVERIFY(!G().ShowBookOverdueOnStart);
         QVERIFY(!G().ShowMagazineOverdueOnStart);
         QVERIFY(sink.log.isEmpty());
+        w->menuItem(QStringLiteral("N_BookOut"))->trigger();
+        QCOMPARE(sink.texts(), QStringList{text("暂无到期未还的图书信息!")});
+        QCOMPARE(sink.log.last().kind, QStringLiteral("infor"));
     }
 
     void aboutBox()
