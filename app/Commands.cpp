@@ -65,21 +65,21 @@ QString ExtractManual(QString *error)
     return target;
 }
 
-bool OpenManualPage(const QString &page)
+bool OpenManualPage(const QString &page, MessageSink &sink, Desktop &desktop)
 {
     QString error;
     const QString folder = ExtractManual(&error);
     if (folder.isEmpty()) {
-        MessageSink::current().notify(QStringLiteral("无法打开使用手册：") + error, MsgKind::Error);
+        sink.notify(QStringLiteral("无法打开使用手册：") + error, MsgKind::Error);
         return false;
     }
     const QString file = folder + page;
     if (!QFileInfo::exists(file)) {
-        MessageSink::current().notify(QStringLiteral("无法打开使用手册：找不到页面 %1").arg(page), MsgKind::Error);
+        sink.notify(QStringLiteral("无法打开使用手册：找不到页面 %1").arg(page), MsgKind::Error);
         return false;
     }
-    if (!Desktop::current().openUrl(QUrl::fromLocalFile(file))) {
-        MessageSink::current().notify(
+    if (!desktop.openUrl(QUrl::fromLocalFile(file))) {
+        sink.notify(
             QStringLiteral("没有找到可以打开网页的程序。使用手册位于：\n%1").arg(QDir::toNativeSeparators(file)),
             MsgKind::Warn);
         return false;

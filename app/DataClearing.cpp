@@ -1,16 +1,11 @@
 #include "DataClearing.h"
 
 #include "Database.h"
+#include "LoanStatus.h"
 #include "MessageSink.h"
 #include "Password.h"
 #include "Permissions.h"
 #include "SqlDate.h"
-
-namespace {
-
-void warn(const QString &text) { MessageSink::current().notify(text, MsgKind::Warn); }
-
-} // namespace
 
 const QList<DataClearing::ItemInfo> &DataClearing::items()
 {
@@ -36,18 +31,18 @@ QString DataClearing::initialiseQuestion()
     return QStringLiteral("您确定要进行数据初始化操作么?进行次操作将会一次清空所所有数据!");
 }
 
-DataClearing::Refusal DataClearing::check(const QList<Item> &ticked, const QDate &begin, const QDate &end)
+DataClearing::Refusal DataClearing::check(const QList<Item> &ticked, const QDate &begin, const QDate &end) const
 {
     if (ticked.isEmpty()) {
-        warn(QStringLiteral("请选择要清理的数据项目！"));
+        sink_.notify(QStringLiteral("请选择要清理的数据项目！"), MsgKind::Warn);
         return Refusal::NoItem;
     }
     if (!begin.isValid() || !end.isValid()) {
-        warn(QStringLiteral("请选输入正确的日期值！"));
+        sink_.notify(QStringLiteral("请选输入正确的日期值！"), MsgKind::Warn);
         return Refusal::NoDate;
     }
     if (end < begin) {
-        warn(QStringLiteral("数据清理的起始日期不能大于结束日期！"));
+        sink_.notify(QStringLiteral("数据清理的起始日期不能大于结束日期！"), MsgKind::Warn);
         return Refusal::DatesReversed;
     }
     return Refusal::None;
@@ -69,7 +64,7 @@ int DataClearing::clear(const QList<Item> &ticked, const QDate &begin, const QDa
         QVariantList binds{from, to};
         if (info.returnedOnly) {
             sql += QStringLiteral(" and 状态=?");
-            binds << QStringLiteral("已还");
+            binds << LoanStatus::returned();
         }
         deleted += db_.exec(sql, binds);
         if (step) step();
@@ -84,15 +79,15 @@ bool DataClearing::run(const QList<Item> &ticked, const QDate &begin, const QDat
     const Refusal r = check(ticked, begin, end);
     if (refusal) *refusal = r;
     if (r != Refusal::None) return false;
-    if (!MessageSink::current().ask(QStringLiteral("是否确定开始清理数据？"), AskKind::OkCancel)) return false;
+    if (!sink_.ask(QStringLiteral("是否确定开始清理数据？"), AskKind::OkCancel)) return false;
     try {
         clear(ticked, begin, end, step);
     } catch (const DbError &e) {
-        MessageSink::current().notify(QStringLiteral("数据清理失败，没有删除任何数据。\n") + e.message(),
+        sink_.notify(QStringLiteral("数据清理失败，没有删除任何数据。\n") + e.message(),
                                       MsgKind::Error);
         return false;
     }
-    MessageSink::current().notify(QStringLiteral("数据清理完毕！"), MsgKind::Infor);
+    sink_.notify(QStringLiteral("数据清理完毕！"), MsgKind::Infor);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 class Database;
+class MessageSink;
 
 // The two bulk removals of the maintenance menu.
 //
@@ -34,11 +35,11 @@ public:
     // Why the clearing screen refuses to start (the message was shown).
     enum class Refusal { None, NoItem, NoDate, DatesReversed };
 
-    explicit DataClearing(const Database &db) : db_(db) {}
+    DataClearing(const Database &db, MessageSink &sink) : db_(db), sink_(sink) {}
 
     // The checks of 确定清理 before its question: an item ticked, both dates given, the end not
     // before the begin (equal dates are allowed). Invalid dates count as not given.
-    static Refusal check(const QList<Item> &ticked, const QDate &begin, const QDate &end);
+    Refusal check(const QList<Item> &ticked, const QDate &begin, const QDate &end) const;
 
     // Deletes the ticked items between begin and end, in the order of items(), in one
     // transaction. step() is called before and after each delete (two steps per item). Returns
@@ -60,4 +61,5 @@ public:
 
 private:
     const Database &db_;
+    MessageSink &sink_;
 };

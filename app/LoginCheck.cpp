@@ -7,7 +7,7 @@
 
 LoginCheck::Outcome LoginCheck::login(const QString &userName, const QString &password)
 {
-    MessageSink &sink = MessageSink::current();
+    MessageSink &sink = sink_;
     if (userName.trimmed().isEmpty()) {
         sink.notify(QStringLiteral("请输入或者从列表中选择用户名！"), MsgKind::Warn);
         return Outcome::NoName;

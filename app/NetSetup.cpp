@@ -35,14 +35,15 @@ void NetSetup::cancel()
     ini_.WriteBoolKey(KP, QStringLiteral("ISFIRSTRUN"), true);
 }
 
-DbConfig NetSetup::serverConfig(const QString &database) const
+DbConfig NetSetup::serverConfig(const TIniIo &ini, const QString &database)
 {
     DbConfig c;
     c.kind = TDBObject::pPostgres;
-    c.server = ini_.ReadStringKey(KP, QStringLiteral("SERVER")).trimmed();
-    c.user = ini_.ReadStringKey(KP, QStringLiteral("UID")).trimmed();
-    c.noPassword = ini_.ReadBoolKey(KP, QStringLiteral("ISNT"));
-    if (!c.noPassword) c.password = ini_.ReadStringKey(KP, QStringLiteral("PWD"));
+    c.server = ini.ReadStringKey(KP, QStringLiteral("SERVER")).trimmed();
+    c.user = ini.ReadStringKey(KP, QStringLiteral("UID")).trimmed();
+    c.noPassword = ini.ReadBoolKey(KP, QStringLiteral("ISNT"));
+    // A password edited by hand into the file is used exactly as written.
+    if (!c.noPassword) c.password = ini.ReadStringKey(KP, QStringLiteral("PWD"));
     c.database = database;
     return c;
 }
@@ -60,7 +61,7 @@ bool NetSetup::testServer(const QString &server, const QString &user, const QStr
         return false;
     }
     Database test(QStringLiteral("netset-test"));
-    if (!test.open(serverConfig(QStringLiteral("postgres")))) {
+    if (!test.open(serverConfig(ini_, QStringLiteral("postgres")))) {
         if (error) *error = test.lastError();
         return false;
     }
@@ -82,7 +83,7 @@ bool NetSetup::finish(Role role, QString *error)
     try {
         {
             Database admin(QStringLiteral("netset-admin"));
-            if (!admin.open(serverConfig(QStringLiteral("postgres")))) {
+            if (!admin.open(serverConfig(ini_, QStringLiteral("postgres")))) {
                 if (error) *error = admin.lastError();
                 return false;
             }
@@ -90,7 +91,7 @@ bool NetSetup::finish(Role role, QString *error)
                 admin.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(database_));
         }
         Database target(QStringLiteral("netset-target"));
-        if (!target.open(serverConfig(database_))) {
+        if (!target.open(serverConfig(ini_, database_))) {
             if (error) *error = target.lastError();
             return false;
         }

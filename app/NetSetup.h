@@ -37,8 +37,11 @@ public:
 
     static QString roleText(Role role);
 
+    // The PostgreSQL connection set.ini describes (KP/SERVER, UID, ISNT, PWD) to database. The
+    // one reader of those keys: the start-up connects with it, the wizard tests with it.
+    static DbConfig serverConfig(const TIniIo &ini, const QString &database);
+
 private:
-    DbConfig serverConfig(const QString &database) const;
 
     TIniIo &ini_;
     QString database_;

@@ -4,6 +4,7 @@
 #include "DataFolder.h"
 #include "Globals.h"
 #include "MessageSink.h"
+#include "NetSetup.h"
 #include "Password.h"
 #include "SchemaUpgrade.h"
 #include "Sweeps.h"
@@ -18,8 +19,6 @@ namespace {
 const QString KP = QStringLiteral("KP");
 const QString BuiltInUser = QStringLiteral("超级用户");
 const QString BuiltInPassword = QStringLiteral("62938");
-
-void notify(const QString &text, MsgKind kind) { MessageSink::current().notify(text, kind); }
 }
 
 QString Startup::firstRunText()
@@ -37,8 +36,9 @@ QString Startup::folderInUseText(const QString &appDir, qint64 pid)
         .arg(who, QDir::toNativeSeparators(appDir));
 }
 
-Startup::Startup(Globals &g)
-    : g_(g), db_(std::make_unique<Database>()), bast_(std::make_unique<TBast>()), ini_(std::make_unique<TIniIo>())
+Startup::Startup(Globals &g, const Clock &clock, MessageSink &sink)
+    : g_(g), clock_(clock), sink_(sink), db_(std::make_unique<Database>()), bast_(std::make_unique<TBast>()),
+      ini_(std::make_unique<TIniIo>())
 {
     bast_->setAdoConnection(db_.get());
     publish();
@@ -67,14 +67,7 @@ DbConfig Startup::configFromIni(const TIniIo &ini, const QString &appDir, const 
         c.sqlitePath = appDir + QStringLiteral("database/db.dat");
         return c;
     }
-    c.kind = TDBObject::pPostgres;
-    c.server = ini.ReadStringKey(KP, QStringLiteral("SERVER")).trimmed();
-    c.user = ini.ReadStringKey(KP, QStringLiteral("UID")).trimmed();
-    c.noPassword = ini.ReadBoolKey(KP, QStringLiteral("ISNT"));
-    // A password edited by hand into the file is used exactly as written.
-    if (!c.noPassword) c.password = ini.ReadStringKey(KP, QStringLiteral("PWD"));
-    c.database = pgDatabase;
-    return c;
+    return NetSetup::serverConfig(ini, pgDatabase);
 }
 
 Startup::Created Startup::create(const QString &appDirIn)
@@ -85,7 +78,7 @@ Startup::Created Startup::create(const QString &appDirIn)
     // The data folder holds everything the program is installed with; lay it out first.
     QString error;
     if (!DataFolder::prepare(appDir, &error)) {
-        notify(error.isEmpty() ? QStringLiteral("数据文件夹无法使用：%1").arg(appDir) : error, MsgKind::Error);
+        sink_.notify(error.isEmpty() ? QStringLiteral("数据文件夹无法使用：%1").arg(appDir) : error, MsgKind::Error);
         return Created::Failed;
     }
 
@@ -99,7 +92,7 @@ Startup::Created Startup::create(const QString &appDirIn)
         QString host, app;
         lock_->getLockInfo(&pid, &host, &app);
         lock_.reset();
-        notify(why == QLockFile::LockFailedError
+        sink_.notify(why == QLockFile::LockFailedError
                    ? folderInUseText(appDir, pid)
                    : QStringLiteral("无法在数据文件夹“%1”中建立锁文件，请检查该文件夹的写入权限！")
                          .arg(QDir::toNativeSeparators(appDir)),
@@ -116,20 +109,13 @@ Startup::Created Startup::create(const QString &appDirIn)
     try {
         if (ini_->ReadBoolKey(KP, QStringLiteral("ISFIRSTRUN"))) {
             ini_->WriteBoolKey(KP, QStringLiteral("ISFIRSTRUN"), false);
-            notify(firstRunText(), MsgKind::Infor);
+            sink_.notify(firstRunText(), MsgKind::Infor);
             return Created::Wizard;
         }
 
-        g_.DbKindText = ini_->ReadStringKey(KP, QStringLiteral("DATAOBJECT"));
         const DbConfig config = configFromIni(*ini_, appDir, pgDatabase_);
         g_.AccessDbPath = config.kind == TDBObject::pSQLite ? config.sqlitePath : QString();
         g_.SiteRole = ini_->ReadStringKey(KP, QStringLiteral("PORT"));
-
-        bast_->setDBObject(config.kind);
-        g_.QuoteChar = bast_->TextQuote();
-        g_.DateDelim = bast_->DateQuote();
-        g_.TrueLiteral = bast_->TrueValue();
-        g_.FalseLiteral = bast_->FalseValue();
 
         if (!db_->open(config)) {
             // The driver's text comes indented over several lines; keep its lines, not its layout.
@@ -137,7 +123,7 @@ Startup::Created Startup::create(const QString &appDirIn)
             for (QString &line : lines) line = line.trimmed();
             lines.removeAll(QString());
             const QString reason = lines.join('\n');
-            notify(reason.isEmpty() ? connectFailedText() : connectFailedText() + '\n' + reason,
+            sink_.notify(reason.isEmpty() ? connectFailedText() : connectFailedText() + '\n' + reason,
                    MsgKind::Error);
             return Created::Failed;
         }
@@ -147,7 +133,7 @@ Startup::Created Startup::create(const QString &appDirIn)
         return Created::Ready;
     } catch (const IniError &e) {
         db_->close();
-        notify(e.message(), MsgKind::Error);
+        sink_.notify(e.message(), MsgKind::Error);
         return Created::Failed;
     }
 }
@@ -168,17 +154,17 @@ bool Startup::show(LoginView &view, const std::function<void(int, int)> &progres
         }
         q.finish();
 
-        SweepReaderStatus(*db_, Clock::current());
+        SweepReaderStatus(*db_, clock_);
         bast_->FillDistinctList(view.users, QStringLiteral("用户管理"), QStringLiteral("用户名"));
-        SweepReservations(*db_, Clock::current());
+        SweepReservations(*db_, clock_);
 
         g_.ShowBookOverdueOnStart = g_.SysParam.AutoBookOutTimeWarn;
         g_.ShowMagazineOverdueOnStart = g_.SysParam.AutoMagazineOutTimeWarn;
         return true;
     } catch (const DbError &e) {
-        notify(e.message(), MsgKind::Error);
+        sink_.notify(e.message(), MsgKind::Error);
     } catch (const IniError &e) {
-        notify(e.message(), MsgKind::Error);
+        sink_.notify(e.message(), MsgKind::Error);
     }
     return false;
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class Clock;
+class MessageSink;
 class QLockFile;
 struct Globals;
 class TBast;
@@ -15,7 +17,7 @@ class TIniIo;
 // reads set.ini, opens the shared connection (creation), then upgrades the schema, loads the
 // parameters, runs the start-up sweeps and reads the user list (show). It owns the shared
 // objects of the run (connection, toolkit, configuration accessor) and publishes them in the
-// Globals it was given. Every message goes through the current MessageSink.
+// Globals it was given. Every message goes to the sink given; the sweeps read the clock given.
 class Startup {
 public:
     // How creation ended.
@@ -33,7 +35,7 @@ public:
         bool showDefaultHint = false;
     };
 
-    explicit Startup(Globals &g);
+    Startup(Globals &g, const Clock &clock, MessageSink &sink);
     ~Startup();
     Startup(const Startup &) = delete;
     Startup &operator=(const Startup &) = delete;
@@ -71,6 +73,8 @@ public:
 private:
     void publish();
     Globals &g_;
+    const Clock &clock_;
+    MessageSink &sink_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<TBast> bast_;
     std::unique_ptr<TIniIo> ini_;

@@ -1,8 +1,12 @@
 #include "Sweeps.h"
 
 #include "Clock.h"
+#include "CopyStatus.h"
 #include "Database.h"
+#include "PackageStatus.h"
+#include "ReaderStatus.h"
 #include "RecordHelpers.h"
+#include "ReservationStatus.h"
 #include "SqlDate.h"
 
 // Both sweeps run at every start of every workstation: each holds the start-up lock so that
@@ -13,7 +17,7 @@ void SweepReaderStatus(const Database &db, const Clock &clock)
 {
     const Database &conn = db;
     const Dialect &d = db.dialect();
-    const QString expired = QStringLiteral("过期");
+    const QString expired = ReaderStatus::expired();
     // 截止日期 may carry a time of day: every value before tomorrow is today or earlier.
     const QString tomorrow = SqlDate::date(clock.today().addDays(1));
 
@@ -24,11 +28,11 @@ void SweepReaderStatus(const Database &db, const Clock &clock)
                              "where coalesce(状态,'') not in (?,?,?) "
                              "and ((有效期限制=? and 截止日期<?) or (包租=%1 and coalesce(当前可用量,0)<=0))")
                   .arg(d.trueValue()),
-              {expired, expired, QStringLiteral("挂失"), QStringLiteral("注销"), QStringLiteral("有"), tomorrow});
+              {expired, expired, ReaderStatus::lost(), ReaderStatus::cancelled(), QStringLiteral("有"), tomorrow});
     conn.exec(QStringLiteral("update 包租充值 set 状态=? where 状态=? and 读者编号 in "
                              "(select 编号 from 读者资料 where 包租=%1 and 状态=?)")
                   .arg(d.trueValue()),
-              {QStringLiteral("失效"), QStringLiteral("有效"), expired});
+              {PackageStatus::ended(), PackageStatus::valid(), expired});
     tx.commit();
 }
 
@@ -37,10 +41,10 @@ void SweepReservations(const Database &db, const Clock &clock)
     const Database &conn = db;
     // A reservation made on day D is kept through D + 3 and swept from D + 4 on.
     const QString cutoff = SqlDate::date(RecordHelpers::ServerDate(db, clock).addDays(-3));
-    const QString open = QStringLiteral("有效");
-    const QString reserved = QStringLiteral("预定");
-    const QString onShelf = QStringLiteral("在馆");
-    const QString lapsed = QStringLiteral("失效");
+    const QString open = ReservationStatus::open();
+    const QString reserved = CopyStatus::reserved();
+    const QString onShelf = CopyStatus::onShelf();
+    const QString lapsed = ReservationStatus::lapsed();
 
     AdvisoryLock lock(db, AdvisoryLock::SchemaKey);
     Transaction tx(conn);

@@ -93,7 +93,7 @@ bool SysParameterScreens::open(Screen screen, TSysParameter *values, bool *creat
         return true;
     } catch (const DbError &) {
         if (created) *created = false;
-        MessageSink::current().notify(openFailedText(), MsgKind::Error);
+        sink_.notify(openFailedText(), MsgKind::Error);
         return false;
     }
 }
@@ -122,15 +122,15 @@ bool SysParameterScreens::update(const QStringList &columns, QVariantList values
     }
     // No row changed: the row was removed meanwhile (initialisation at another workstation).
     if (changed < 1) {
-        MessageSink::current().notify(saveFailedText(), MsgKind::Error);
+        sink_.notify(saveFailedText(), MsgKind::Error);
         return false;
     }
     try {
         g.SysParam = LoadSysParameter(db_);
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), MsgKind::Error);
+        sink_.notify(e.message(), MsgKind::Error);
     }
-    MessageSink::current().notify(QStringLiteral("数据保存成功！"), MsgKind::Infor);
+    sink_.notify(QStringLiteral("数据保存成功！"), MsgKind::Infor);
     return true;
 }
 
@@ -140,13 +140,12 @@ SysParameterScreens::Saved SysParameterScreens::saveParameters(const TSysParamet
     const QString path = backupPath.trimmed();
     if (backupOnExit) {
         if (isBlankPath(path)) {
-            MessageSink::current().notify(QStringLiteral("请选择数据备份路径!"), MsgKind::Warn);
+            sink_.notify(QStringLiteral("请选择数据备份路径!"), MsgKind::Warn);
             return Saved::Refused;
         }
         // The exit backup writes nothing into a folder that is not there.
         if (!QFileInfo(path).isDir()) {
-            MessageSink::current().notify(QStringLiteral("所选的数据备份路径不存在，请重新选择数据备份路径！\n") + path,
-                                          MsgKind::Warn);
+            sink_.notify(QStringLiteral("所选的数据备份路径不存在，请重新选择数据备份路径！\n") + path, MsgKind::Warn);
             return Saved::Refused;
         }
     }
@@ -154,7 +153,7 @@ SysParameterScreens::Saved SysParameterScreens::saveParameters(const TSysParamet
         ini.WriteBoolKey(kSection, QStringLiteral("BACKUPONEXIT"), backupOnExit);
         if (backupOnExit) ini.WriteStringKey(kSection, QStringLiteral("BACKUPPATH"), path);
     } catch (const IniError &e) {
-        MessageSink::current().notify(e.message(), MsgKind::Error);
+        sink_.notify(e.message(), MsgKind::Error);
         return Saved::Failed;
     }
     const QStringList columns{QStringLiteral("AutoCreateReaderNum"), QStringLiteral("R_Length"),

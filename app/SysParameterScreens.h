@@ -4,6 +4,7 @@
 #include <QString>
 
 class Database;
+class MessageSink;
 class TIniIo;
 struct Globals;
 
@@ -11,12 +12,12 @@ struct Globals;
 // They share the one row of SysParameter: the first screen opened while it is missing creates
 // it with its own columns only (the others stay null, read as false, 0 or empty). Each save
 // writes only the screen's columns and, on success, reloads the run's SysParam. Messages go
-// through the current MessageSink.
+// to the sink given.
 class SysParameterScreens {
 public:
     enum class Screen { Parameters, Numbering, Card };
 
-    explicit SysParameterScreens(const Database &db) : db_(db) {}
+    SysParameterScreens(const Database &db, MessageSink &sink) : db_(db), sink_(sink) {}
 
     // Reads the row, creating it first when there is none. values receives the row as read
     // (LoadSysParameter's reading of it); *created tells whether it was made now. False when it
@@ -56,5 +57,6 @@ public:
 private:
     bool update(const QStringList &columns, QVariantList values, Globals &g);
     const Database &db_;
+    MessageSink &sink_;
     int rowId_ = 0;
 };

@@ -70,7 +70,8 @@ void TfrmChangePas::open(QWidget *parent)
 void TfrmChangePas::RzBitBtn1Click()
 {
     UserAccounts::Field focus = UserAccounts::Field::None;
-    const bool done = UserAccounts(db_).changePassword(G(), inipas->text(), newpas->text(), repas->text(), &focus);
+    CurrentMessageSink sink;
+    const bool done = UserAccounts(db_, sink).changePassword(G(), inipas->text(), newpas->text(), repas->text(), &focus);
     if (done) {
         close();
         return;

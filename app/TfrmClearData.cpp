@@ -40,7 +40,7 @@ QDateEdit *makeDateEdit(QWidget *parent, const char *name)
 
 } // namespace
 
-TfrmClearData::TfrmClearData(const Database &db, QWidget *parent) : QDialog(parent), clearing_(db)
+TfrmClearData::TfrmClearData(const Database &db, QWidget *parent) : QDialog(parent), clearing_(db, sink_)
 {
     setObjectName(QStringLiteral("frmClearData"));
     setWindowTitle(QStringLiteral("数据清理"));
@@ -163,7 +163,9 @@ void TfrmClearData::initialiseData(QWidget *parent)
     if (!MessageSink::current().ask(DataClearing::initialiseQuestion(), AskKind::OkCancel)) return;
     try {
         ProgressState busy;
-        DataClearing(*G().db).InitialiseData([&busy](int, int total) { TBast::ProgressStep(total, busy, true); });
+        DataClearing(*G().db, MessageSink::current()).InitialiseData([&busy](int, int total) {
+            TBast::ProgressStep(total, busy, true);
+        });
     } catch (const DbError &e) {
         MessageSink::current().notify(QStringLiteral("数据初始化失败，所有数据保持不变。\n") + e.message(),
                                       MsgKind::Error);

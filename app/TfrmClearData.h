@@ -1,5 +1,6 @@
 #pragma once
 #include "DataClearing.h"
+#include "MessageSink.h"
 
 #include <QDate>
 #include <QDialog>
@@ -37,6 +38,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    CurrentMessageSink sink_;
     DataClearing clearing_;
     QHash<int, QCheckBox *> boxes_;
     QDateEdit *BeginDate = nullptr;

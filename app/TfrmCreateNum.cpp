@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 TfrmCreateNum::TfrmCreateNum(const Database &db, const QString &openerName, QWidget *parent)
-    : QDialog(parent), screens_(db), opener_(openerName)
+    : QDialog(parent), screens_(db, sink_), opener_(openerName)
 {
     setObjectName(QStringLiteral("frmCreateNum"));
     setWindowTitle(QStringLiteral("自动编号规则设置"));

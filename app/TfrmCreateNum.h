@@ -1,4 +1,5 @@
 #pragma once
+#include "MessageSink.h"
 #include "SysParameterScreens.h"
 
 #include <QDialog>
@@ -34,6 +35,7 @@ public slots:
     void done(int result) override;
 
 private:
+    CurrentMessageSink sink_;
     SysParameterScreens screens_;
     QString opener_;
     std::function<void()> onClosed_;

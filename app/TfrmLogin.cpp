@@ -189,7 +189,7 @@ TfrmLogin::~TfrmLogin()
 
 Startup::Created TfrmLogin::FormCreate(const QString &appDir)
 {
-    startup_ = std::make_unique<Startup>(G());
+    startup_ = std::make_unique<Startup>(G(), clock_, sink_);
     return startup_->create(appDir);
 }
 
@@ -223,7 +223,7 @@ bool TfrmLogin::FormShow()
 void TfrmLogin::RzDialogButtons1ClickOk()
 {
     if (!startup_ || !startup_->db().isOpen()) return;
-    LoginCheck check(startup_->db(), G());
+    LoginCheck check(startup_->db(), G(), sink_);
     LoginCheck::Outcome outcome;
     try {
         outcome = check.login(UserNameList->currentText(), PasEdit->text());
@@ -266,7 +266,7 @@ bool TfrmLogin::FormCloseQuery()
 {
     if (!MessageSink::current().ask(QStringLiteral("确定要退出系统么?"), AskKind::OkCancel))
         return false;
-    BackupOnExit(G());
+    BackupOnExit(G(), clock_, sink_);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include "Startup.h"
+#include "Clock.h"
+#include "MessageSink.h"
 
 #include <QDialog>
 #include <QPixmap>
@@ -38,8 +40,8 @@ public:
     static QPixmap bannerPicture(int size);
 
 public slots:
-    void RzDialogButtons1ClickOk();
-    void RzDialogButtons1ClickCancel();
+    void RzDialogButtons1ClickOk();       // 登录
+    void RzDialogButtons1ClickCancel();   // 退出
 
     void reject() override;             // Esc: as 退出
 
@@ -54,6 +56,8 @@ private:
     void endProgram();
     void openMainWindow();
 
+    CurrentClock clock_;
+    CurrentMessageSink sink_;
     std::unique_ptr<Startup> startup_;
     QGroupBox *RzGroupBox1 = nullptr;
     QLabel *Image1 = nullptr;

@@ -510,7 +510,9 @@ void TfrmMain::wireCommands()
             MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
             return;
         }
-        BackupRestore tool(*G().db, G().db->config(), MessageSink::current(), Desktop::current(), G().BackupPath, this);
+        CurrentClock clock;
+        BackupRestore tool(*G().db, G().db->config(), clock, MessageSink::current(), Desktop::current(), G().BackupPath,
+                           this);
         run(tool);
     };
     handlers_.insert(QStringLiteral("N_BackupData"), [backupRestore] { backupRestore([](BackupRestore &t) { t.backup(); }); });
@@ -660,7 +662,9 @@ bool TfrmMain::FormCloseQuery()
         return false;
     closeConfirmed_ = true;
     try {
-        BackupOnExit(G());
+        CurrentClock clock;
+        CurrentMessageSink sink;
+        BackupOnExit(G(), clock, sink);
     } catch (...) {
         // The program ends anyway; the exit backup reports its own failures.
     }
@@ -739,9 +743,9 @@ void TfrmMain::N_DataSetClick()
     Desktop::current().restartProgram();
 }
 
-void TfrmMain::N_IntroduceOfUseClick() { Commands::OpenManualPage(QStringLiteral("index.html")); }
+void TfrmMain::N_IntroduceOfUseClick() { Commands::OpenManualPage(QStringLiteral("index.html"), MessageSink::current(), Desktop::current()); }
 
-void TfrmMain::N_VisitUsClick() { Commands::OpenManualPage(QStringLiteral("about.html")); }
+void TfrmMain::N_VisitUsClick() { Commands::OpenManualPage(QStringLiteral("about.html"), MessageSink::current(), Desktop::current()); }
 
 void TfrmMain::N_UpdateClick() { MessageSink::current().notify(Commands::UpdateNoticeText(), MsgKind::Infor); }
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 TfrmRentCardPrintInforSet::TfrmRentCardPrintInforSet(const Database &db, QWidget *parent)
-    : QDialog(parent), screens_(db)
+    : QDialog(parent), screens_(db, sink_)
 {
     setObjectName(QStringLiteral("frmRentCardPrintInforSet"));
     setWindowTitle(QStringLiteral("借书证打印相关信息设置"));

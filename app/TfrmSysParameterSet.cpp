@@ -57,7 +57,7 @@ QString TfrmSysParameterSet::numberingExplanation()
 }
 
 TfrmSysParameterSet::TfrmSysParameterSet(const Database &db, TIniIo &ini, QWidget *parent)
-    : QDialog(parent), screens_(db), ini_(ini)
+    : QDialog(parent), screens_(db, sink_), ini_(ini)
 {
     setObjectName(QStringLiteral("frmSysParameterSet"));
     setWindowTitle(QStringLiteral("系统参数设置"));

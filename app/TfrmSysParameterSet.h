@@ -1,4 +1,5 @@
 #pragma once
+#include "MessageSink.h"
 #include "SysParameterScreens.h"
 
 #include <QDialog>
@@ -33,6 +34,7 @@ public slots:
     void RzBitBtn2Click();          // 取消退出
 
 private:
+    CurrentMessageSink sink_;
     SysParameterScreens screens_;
     TIniIo &ini_;
     bool opened_ = false;

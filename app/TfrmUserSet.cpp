@@ -41,7 +41,7 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, bool masked)
 
 } // namespace
 
-TfrmUserSet::TfrmUserSet(const Database &db, QWidget *parent) : QDialog(parent), accounts_(db)
+TfrmUserSet::TfrmUserSet(const Database &db, QWidget *parent) : QDialog(parent), accounts_(db, sink_)
 {
     setObjectName(QStringLiteral("frmUserSet"));
     setWindowTitle(QStringLiteral("用户设置"));

@@ -1,4 +1,5 @@
 #pragma once
+#include "MessageSink.h"
 #include "UserAccounts.h"
 
 #include <QDialog>
@@ -45,7 +46,7 @@ public slots:
     void DelButtonClick();
     void PostButtonClick();
     void CancelButtonClick();
-    void RzBitBtn1Click();
+    void RzBitBtn1Click();   // 退出当前操作
 
 private:
     void reload(int selectId);
@@ -54,6 +55,7 @@ private:
     void tick(const QSet<QString> &granted);
     void focusField(UserAccounts::Field f);
 
+    CurrentMessageSink sink_;
     UserAccounts accounts_;
     Mode mode_ = Mode::Browse;
     QList<UserEntry> users_;

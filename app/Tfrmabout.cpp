@@ -2,6 +2,8 @@
 
 #include "BuildInfo.h"
 #include "Commands.h"
+#include "Desktop.h"
+#include "MessageSink.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -128,7 +130,7 @@ Tfrmabout::Tfrmabout(QWidget *parent) : QDialog(parent)
 
 void Tfrmabout::WebClick()
 {
-    Commands::OpenManualPage(QStringLiteral("about.html"));
+    Commands::OpenManualPage(QStringLiteral("about.html"), MessageSink::current(), Desktop::current());
 }
 
 bool Tfrmabout::eventFilter(QObject *watched, QEvent *event)

@@ -26,20 +26,20 @@ public:
 
 public slots:
     // Page 1.
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void RadioButton1Click();   // SQLite-----单机版
+    void RadioButton2Click();   // PostgreSQL------单机版/网络版
+    void BitBtn1Click();        // 完成
+    void BitBtn2Click();        // 取消
     // Page 2.
-    void RadioButton6Click();
-    void RadioButton7Click();
-    void Button1Click();
-    void BitBtn7Click();
-    void BitBtn8Click();
+    void RadioButton6Click();   // 系统集成安全设置
+    void RadioButton7Click();   // 使用用户名与密码
+    void Button1Click();        // 上一步
+    void BitBtn7Click();        // 下一步
+    void BitBtn8Click();        // 取消
     // Page 3.
-    void Button2Click();
-    void BitBtn5Click();
-    void BitBtn6Click();
+    void Button2Click();        // 上一步
+    void BitBtn5Click();        // 完成
+    void BitBtn6Click();        // 取消
 
     void reject() override;             // Esc cancels
 

@@ -13,8 +13,8 @@ namespace {
 
 const QString kNameTaken = QStringLiteral("当前输入的用户名已存在，请为用户设置其他用户名！");
 
-void warn(const QString &text) { MessageSink::current().notify(text, MsgKind::Warn); }
-void error(const QString &text) { MessageSink::current().notify(text, MsgKind::Error); }
+void warn(MessageSink &sink, const QString &text) { sink.notify(text, MsgKind::Warn); }
+void error(MessageSink &sink, const QString &text) { sink.notify(text, MsgKind::Error); }
 
 void setFocus(UserAccounts::Field *focus, UserAccounts::Field f)
 {
@@ -85,28 +85,28 @@ int UserAccounts::addUser(const QString &name, const QString &password, const QS
 {
     setFocus(focus, Field::None);
     if (name.trimmed().isEmpty()) {
-        warn(QStringLiteral("用户名不能为空！"));
+        warn(sink_, QStringLiteral("用户名不能为空！"));
         setFocus(focus, Field::UserName);
         return 0;
     }
     if (password.trimmed().isEmpty()) {
-        warn(QStringLiteral("密码不能为空！"));
+        warn(sink_, QStringLiteral("密码不能为空！"));
         setFocus(focus, Field::UserPas);
         return 0;
     }
     if (confirm.trimmed().isEmpty()) {
-        warn(QStringLiteral("请输入确认密码！"));
+        warn(sink_, QStringLiteral("请输入确认密码！"));
         setFocus(focus, Field::PasOK);
         return 0;
     }
     if (confirm.trimmed() != password.trimmed()) {
-        warn(QStringLiteral("密码与密码确认值不一致，请检查输入的密码！"));
+        warn(sink_, QStringLiteral("密码与密码确认值不一致，请检查输入的密码！"));
         setFocus(focus, Field::PasOK);
         return 0;
     }
     try {
         if (nameTaken(name, 0)) {
-            warn(kNameTaken);
+            warn(sink_, kNameTaken);
             setFocus(focus, Field::UserName);
             return 0;
         }
@@ -133,12 +133,12 @@ int UserAccounts::addUser(const QString &name, const QString &password, const QS
             }
         }
         if (id == 0) {
-            warn(kNameTaken);
+            warn(sink_, kNameTaken);
             setFocus(focus, Field::UserName);
         }
         return id;
     } catch (const DbError &) {
-        error(saveFailedText());
+        error(sink_, saveFailedText());
         return 0;
     }
 }
@@ -147,13 +147,13 @@ bool UserAccounts::updateUser(int id, const QString &name, const QSet<QString> &
 {
     setFocus(focus, Field::None);
     if (name.trimmed().isEmpty()) {
-        warn(QStringLiteral("用户名不能为空！"));
+        warn(sink_, QStringLiteral("用户名不能为空！"));
         setFocus(focus, Field::UserName);
         return false;
     }
     try {
         if (nameTaken(name, id)) {
-            warn(kNameTaken);
+            warn(sink_, kNameTaken);
             setFocus(focus, Field::UserName);
             return false;
         }
@@ -175,15 +175,15 @@ bool UserAccounts::updateUser(int id, const QString &name, const QSet<QString> &
         const bool taken = nameTaken(name, id);
         tx.commit();
         if (taken) {
-            warn(kNameTaken);
+            warn(sink_, kNameTaken);
             setFocus(focus, Field::UserName);
             return false;
         }
         // The row is gone (deleted at another workstation).
-        error(saveFailedText());
+        error(sink_, saveFailedText());
         return false;
     } catch (const DbError &) {
-        error(saveFailedText());
+        error(sink_, saveFailedText());
         return false;
     }
 }
@@ -191,11 +191,11 @@ bool UserAccounts::updateUser(int id, const QString &name, const QSet<QString> &
 bool UserAccounts::mayDelete(int id) const
 {
     if (id <= 0) {
-        MessageSink::current().notify(QStringLiteral("当前数据为空，没有可以删除的对象！"), MsgKind::Infor);
+        sink_.notify(QStringLiteral("当前数据为空，没有可以删除的对象！"), MsgKind::Infor);
         return false;
     }
     if (db_.scalar(QStringLiteral("select count(*) from 用户管理")).toInt() <= 1) {
-        warn(QStringLiteral("不能删除最后一个用户！"));
+        warn(sink_, QStringLiteral("不能删除最后一个用户！"));
         return false;
     }
     return true;
@@ -214,10 +214,10 @@ bool UserAccounts::deleteUser(int id) const
         const bool last = deleted != 1 && db_.scalar(QStringLiteral("select count(*) from 用户管理")).toInt() <= 1;
         tx.commit();
         if (deleted == 1) return true;
-        if (last) warn(QStringLiteral("不能删除最后一个用户！"));
+        if (last) warn(sink_, QStringLiteral("不能删除最后一个用户！"));
         return false;
     } catch (const DbError &e) {
-        error(e.message());
+        error(sink_, e.message());
         return false;
     }
 }
@@ -227,27 +227,27 @@ bool UserAccounts::changePassword(Globals &g, const QString &oldPassword, const 
 {
     setFocus(focus, Field::None);
     if (oldPassword.trimmed().isEmpty()) {
-        warn(QStringLiteral("请输入原有密码！"));
+        warn(sink_, QStringLiteral("请输入原有密码！"));
         setFocus(focus, Field::OldPassword);
         return false;
     }
     if (oldPassword != g.OperatorPassword) {
-        error(QStringLiteral("原有密码输入不正确，请检查密码输入是否有误！"));
+        error(sink_, QStringLiteral("原有密码输入不正确，请检查密码输入是否有误！"));
         setFocus(focus, Field::OldPassword);
         return false;
     }
     if (newPassword.trimmed().isEmpty()) {
-        warn(QStringLiteral("请输入新密码！"));
+        warn(sink_, QStringLiteral("请输入新密码！"));
         setFocus(focus, Field::NewPassword);
         return false;
     }
     if (repeat.trimmed().isEmpty()) {
-        warn(QStringLiteral("请输入确认密码！"));
+        warn(sink_, QStringLiteral("请输入确认密码！"));
         setFocus(focus, Field::RepeatPassword);
         return false;
     }
     if (newPassword != repeat) {
-        warn(QStringLiteral("当前输入新密码与确认密码不一致，请检查输入是否有误！"));
+        warn(sink_, QStringLiteral("当前输入新密码与确认密码不一致，请检查输入是否有误！"));
         setFocus(focus, Field::RepeatPassword);
         return false;
     }
@@ -260,10 +260,10 @@ bool UserAccounts::changePassword(Globals &g, const QString &oldPassword, const 
     }
     // No row changed means the operator's row is gone or was renamed: nothing was stored.
     if (changed < 1) {
-        error(QStringLiteral("密码修改失败了！"));
+        error(sink_, QStringLiteral("密码修改失败了！"));
         return true;
     }
     g.OperatorPassword = newPassword;
-    MessageSink::current().notify(QStringLiteral("密码修改成功！请牢记您的新密码！"), MsgKind::Infor);
+    sink_.notify(QStringLiteral("密码修改成功！请牢记您的新密码！"), MsgKind::Infor);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class Database;
+class MessageSink;
 struct Globals;
 
 // One row of 用户管理 as the user screen lists it.
@@ -13,7 +14,7 @@ struct UserEntry {
 };
 
 // The rules of the user screen and of the password change. Every message goes through the
-// current MessageSink; a refusal names the field the screen should focus. Passwords are stored
+// sink given; a refusal names the field the screen should focus. Passwords are stored
 // as salted hashes (Password::hash); permissions are the 50 columns of Permissions.h, written
 // explicitly on every save.
 class UserAccounts {
@@ -21,7 +22,7 @@ public:
     // The field a refused save or password change wants focused.
     enum class Field { None, UserName, UserPas, PasOK, OldPassword, NewPassword, RepeatPassword };
 
-    explicit UserAccounts(const Database &db) : db_(db) {}
+    UserAccounts(const Database &db, MessageSink &sink) : db_(db), sink_(sink) {}
 
     // Every user, in the order they were added. Throws DbError.
     QList<UserEntry> users() const;
@@ -58,4 +59,5 @@ public:
 private:
     bool nameTaken(const QString &name, int exceptId) const;
     const Database &db_;
+    MessageSink &sink_;
 };

@@ -261,8 +261,8 @@ int runDeskBench(const QStringList &args)
         FixedClock lendClock(QDateTime(kLendDay, QTime(9, 0)));
         FixedClock renewClock(QDateTime(kRenewDay, QTime(9, 0)));
         FixedClock returnClock(QDateTime(kReturnDay, QTime(9, 0)));
-        const Renewal renewal(*db, books, renewClock);
-        const Returning returning(*db, books, returnClock);
+        const Renewal renewal(*db, books, renewClock, messages);
+        const Returning returning(*db, books, returnClock, messages);
 
         for (int round = 0; round < rounds; ++round) {
             const QString ourReader = deskReader(2 * round);

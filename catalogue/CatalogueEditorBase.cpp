@@ -278,7 +278,6 @@ void CatalogueEditorBase::fillPickLists()
 {
     TBast bast;
     bast.setAdoConnection(&db());
-    bast.setDBObject(db().kind());
     for (const PickList &p : pickLists_) {
         const QString text = p.box->currentText();
         const QSignalBlocker quiet(p.box);

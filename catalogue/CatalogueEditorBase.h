@@ -54,7 +54,7 @@ public slots:
     void Pic_showClick();
     void B_CloseBigPicClick();
     void FindButtonClick();
-    void SpeedButton1Click();
+    void SpeedButton1Click();   // 设置图书编号规则
     void CancelAndCloseClick();
 
 protected:

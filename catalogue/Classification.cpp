@@ -15,12 +15,12 @@ const QString kCode = QStringLiteral("分类号");
 const QString kName = QStringLiteral("分类名");
 }
 
-Classification::Classification(const Database &db, MessageSink *sink)
+Classification::Classification(const Database &db, MessageSink &sink)
     : db_(db), sink_(sink), tree_(db, sink)
 {
 }
 
-MessageSink &Classification::sink() const { return sink_ ? *sink_ : MessageSink::current(); }
+MessageSink &Classification::sink() const { return sink_; }
 
 bool Classification::refuse(Field field, const QString &text, Field *focus) const
 {

@@ -25,7 +25,7 @@ public:
 
     static QString table() { return QStringLiteral("书籍类别"); }
 
-    explicit Classification(const Database &db, MessageSink *sink = nullptr);
+    Classification(const Database &db, MessageSink &sink);
 
     // Code and name as the dialog hands them (trimmed here). Refuses, in this order: an empty
     // code or name ("分类号不能为空值!", "分类名不能为空值!"), a text longer than its column, a line
@@ -53,6 +53,6 @@ private:
     MessageSink &sink() const;
     bool refuse(Field field, const QString &text, Field *focus) const;
     const Database &db_;
-    MessageSink *sink_;
+    MessageSink &sink_;
     CategoryTree tree_;
 };

@@ -35,9 +35,9 @@ QString containsPattern(const QString &keyword)
 
 } // namespace
 
-Publishers::Publishers(const Database &db, MessageSink *sink) : db_(db), sink_(sink) {}
+Publishers::Publishers(const Database &db, MessageSink &sink) : db_(db), sink_(sink) {}
 
-MessageSink &Publishers::sink() const { return sink_ ? *sink_ : MessageSink::current(); }
+MessageSink &Publishers::sink() const { return sink_; }
 
 QString Publishers::goneText() { return QStringLiteral("当前出版社信息已不存在,可能已被其他用户删除!"); }
 

@@ -35,7 +35,7 @@ public:
     // More distinct keywords than this are refused rather than sent as one huge statement.
     static constexpr int MaxKeywords = 100;
 
-    explicit Publishers(const Database &db, MessageSink *sink = nullptr);
+    Publishers(const Database &db, MessageSink &sink);
 
     // Every publisher in list order: by ISBN prefix (none first), then as entered. Throws DbError.
     QList<Publisher> list() const;
@@ -62,5 +62,5 @@ public:
 private:
     MessageSink &sink() const;
     const Database &db_;
-    MessageSink *sink_;
+    MessageSink &sink_;
 };

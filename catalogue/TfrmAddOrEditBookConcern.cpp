@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 TfrmAddOrEditBookConcern::TfrmAddOrEditBookConcern(const Database &db, QWidget *parent)
-    : QDialog(parent), publishers_(db)
+    : QDialog(parent), publishers_(db, sink_)
 {
     setObjectName(QStringLiteral("frmAddOrEditBookConcern"));
     setWindowTitle(addCaption());

@@ -1,4 +1,5 @@
 #pragma once
+#include "MessageSink.h"
 #include "Publishers.h"
 
 #include <QDialog>
@@ -35,6 +36,7 @@ private:
     void load(const Publisher &row);
     void focusField(Publishers::Field field);
 
+    CurrentMessageSink sink_;
     Publishers publishers_;
     int id_ = 0;
     int savedId_ = 0;

@@ -154,7 +154,7 @@ TfrmBookconcernSet::TfrmBookconcernSet(QWidget *parent) : QDialog(parent)
 TfrmBookconcernSet::TfrmBookconcernSet(const Database &db, const QString &callerName, QWidget *parent)
     : QDialog(parent), db_(&db), callerName_(callerName)
 {
-    publishers_.emplace(db);
+    publishers_.emplace(db, sink_);
     build();
     FormShow();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "MessageSink.h"
 #include "Publishers.h"
 #include "SortableModel.h"
 
@@ -113,6 +114,7 @@ private:
     int runDialog(QDialog *dialog);
 
     const Database *db_ = nullptr;
+    CurrentMessageSink sink_;
     std::optional<Publishers> publishers_;
     QString callerName_;
     QStringList condition_;

@@ -125,7 +125,8 @@ void TfrmSelectClassification::loadTree()
     if (ClassTreeCache::LoadClassTree(TreeView1, treeFile_)) return;
     if (!QFileInfo::exists(treeFile_) && db_) {
         TreeView1->clear();
-        Classification(*db_).load(TreeView1);
+        CurrentMessageSink sink;
+        Classification(*db_, sink).load(TreeView1);
     }
 }
 

@@ -25,7 +25,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 Tfrmclassification::Tfrmclassification(const Database &db, const QString &treeFile, const QString &callerName,
                                        QWidget *parent)
-    : QDialog(parent), rules_(db), treeFile_(treeFile), callerName_(callerName)
+    : QDialog(parent), rules_(db, sink_), treeFile_(treeFile), callerName_(callerName)
 {
     setObjectName(QStringLiteral("frmclassification"));
     setWindowTitle(QStringLiteral("书籍类别设置"));

@@ -1,5 +1,6 @@
 #pragma once
 #include "Classification.h"
+#include "MessageSink.h"
 
 #include <QDialog>
 #include <functional>
@@ -51,6 +52,7 @@ protected:
 private:
     void openDialog(const QString &caption, const TNodeInfo &node = {});
 
+    CurrentMessageSink sink_;
     Classification rules_;
     QString treeFile_;
     QString callerName_;

@@ -37,7 +37,7 @@ QLineEdit *readOnlyField(QWidget *parent, const char *name)
 CardDeskScreen::CardDeskScreen(const Database &db, CardOperations::Desk desk, const QString &caption,
                                QWidget *parent)
     : QDialog(parent),
-      engine_(db, desk, G().OperatorName, Clock::current(), MessageSink::current())
+      engine_(db, desk, G().OperatorName, clock_, sink_)
 {
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

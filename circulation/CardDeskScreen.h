@@ -1,5 +1,7 @@
 #pragma once
 #include "CardOperations.h"
+#include "Clock.h"
+#include "MessageSink.h"
 
 #include <QDialog>
 
@@ -62,6 +64,8 @@ private:
     void showReader(const CardHolder &reader);
     QLineEdit *inputFor(bool byName) const { return byName ? Input_ReaderName : Input_ReaderNum; }
 
+    CurrentClock clock_;
+    CurrentMessageSink sink_;
     CardOperations engine_;
     CardHolder reader_;
     QBoxLayout *deskArea_ = nullptr;

@@ -2,17 +2,14 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "LoanStatus.h"
 #include "MessageSink.h"
+#include "ReaderStatus.h"
 #include "SqlDate.h"
 
 #include <QSqlQuery>
 
 namespace {
-
-const QString kNormal = QStringLiteral("正常");
-const QString kLost = QStringLiteral("挂失");
-const QString kCancelled = QStringLiteral("注销");
-const QString kOpenLoan = QStringLiteral("未还");
 
 QString trimmedText(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
@@ -98,12 +95,12 @@ CardOperations::Load CardOperations::findReader(const QString &input, Lookup by)
         return load;
     }
 
-    if (desk_ == Desk::Loss && r.state != kNormal && r.state != kLost) {
+    if (desk_ == Desk::Loss && r.state != ReaderStatus::normal() && r.state != ReaderStatus::lost()) {
         load.outcome = Outcome::Refused;
         warn(cardStateText(r.number, r.state, QStringLiteral("不能进行挂失或者解除挂失的操作！")));
         return load;
     }
-    if (desk_ == Desk::Cancellation && r.state == kCancelled) {
+    if (desk_ == Desk::Cancellation && r.state == ReaderStatus::cancelled()) {
         load.outcome = Outcome::Refused;
         warn(cardStateText(r.number, r.state, QStringLiteral("不能再次进行注销的操作！")));
         return load;
@@ -118,9 +115,9 @@ namespace {
 // The warning for an option the card's state does not allow; empty when the option is allowed.
 QString optionWarning(const QString &state, bool lostChecked, bool unLostChecked)
 {
-    if (state == kNormal && unLostChecked)
+    if (state == ReaderStatus::normal() && unLostChecked)
         return QStringLiteral("当前读者借书证处于[正常]状态，只能进行挂失操作！");
-    if (state == kLost && lostChecked)
+    if (state == ReaderStatus::lost() && lostChecked)
         return QStringLiteral("当前读者借书证处于[挂失]状态，只能进行解除挂失操作！");
     return QString();
 }
@@ -134,8 +131,8 @@ CardOperations::Operation CardOperations::setOperation(const QString &state, boo
         const QString text = optionWarning(state, lostChecked, unLostChecked);
         if (!text.isEmpty()) warn(text);
     }
-    if (state == kNormal) return Operation::ReportLoss;
-    if (state == kLost) return Operation::RevokeLoss;
+    if (state == ReaderStatus::normal()) return Operation::ReportLoss;
+    if (state == ReaderStatus::lost()) return Operation::RevokeLoss;
     return Operation::None;
 }
 
@@ -146,14 +143,14 @@ QString CardOperations::refusalText(const QString &number, Operation attempted) 
         return QStringLiteral("未检索到拥有此编号的读者信息，请检查读者编号输入是否正确！");
     const QString state = trimmedText(current);
     if (desk_ == Desk::Cancellation) {
-        if (state != kCancelled) {
+        if (state != ReaderStatus::cancelled()) {
             const QString loans = unreturnedText(number);
             if (!loans.isEmpty()) return loans;
         }
         return cardStateText(number, state, QStringLiteral("不能再次进行注销的操作！"));
     }
     // Another desk got there first: say what the card allows now.
-    if (state == kLost || state == kNormal)
+    if (state == ReaderStatus::lost() || state == ReaderStatus::normal())
         return optionWarning(state, attempted == Operation::ReportLoss, attempted == Operation::RevokeLoss);
     return cardStateText(number, state, QStringLiteral("不能进行挂失或者解除挂失的操作！"));
 }
@@ -163,7 +160,7 @@ QString CardOperations::unreturnedText(const QString &number) const
     auto copies = [&](const QString &table, const QString &column) {
         QStringList numbers;
         QSqlQuery q = db_.run(QStringLiteral("select %1 from %2 where 读者编号=? and 状态=? order by id").arg(column, table),
-                              {number, kOpenLoan});
+                              {number, LoanStatus::open()});
         while (q.next()) numbers << trimmedText(q.value(0));
         return numbers;
     };
@@ -191,8 +188,8 @@ CardOperations::Result CardOperations::changeLossState(const CardHolder &reader,
         return Result::Declined;
 
     const QDate day = date.isValid() ? date : clock_.today();
-    const QString from = operation == Operation::ReportLoss ? kNormal : kLost;
-    const QString to = operation == Operation::ReportLoss ? kLost : kNormal;
+    const QString from = operation == Operation::ReportLoss ? ReaderStatus::normal() : ReaderStatus::lost();
+    const QString to = operation == Operation::ReportLoss ? ReaderStatus::lost() : ReaderStatus::normal();
     bool refused = false;
     QString refusal;
     try {
@@ -260,7 +257,7 @@ CardOperations::Result CardOperations::cancelCard(const CardHolder &reader, Mone
             QStringLiteral("update 读者资料 set 状态=? where 编号=? and coalesce(状态,'')<>? "
                            "and not exists (select 1 from 图书借阅信息 where 读者编号=? and 状态=?) "
                            "and not exists (select 1 from 期刊借阅信息 where 读者编号=? and 状态=?)"),
-            {kCancelled, reader.number, kCancelled, reader.number, kOpenLoan, reader.number, kOpenLoan});
+            {ReaderStatus::cancelled(), reader.number, ReaderStatus::cancelled(), reader.number, LoanStatus::open(), reader.number, LoanStatus::open()});
         if (changed < 1) {
             refused = true;
             refusal = refusalText(reader.number, Operation::None);

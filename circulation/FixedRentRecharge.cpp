@@ -1,4 +1,6 @@
 #include "FixedRentRecharge.h"
+#include "PackageStatus.h"
+#include "ReaderStatus.h"
 #include "SqlBool.h"
 
 #include "Clock.h"
@@ -11,10 +13,6 @@
 #include <QtDebug>
 
 namespace {
-
-const QString kNormal = QStringLiteral("正常");
-const QString kLost = QStringLiteral("挂失");
-const QString kCancelled = QStringLiteral("注销");
 
 QString trimmedText(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
@@ -90,13 +88,13 @@ FixedRentRecharge::Load FixedRentRecharge::findReader(const QString &number, QSt
         return load;
     }
     const QString state = trimmedText(q.value(0));
-    if (state == kNormal) {
+    if (state == ReaderStatus::normal()) {
         load.outcome = Outcome::NoNeed;
         refuse(cardStateText(number, state, QStringLiteral("无需充值！")));
         return load;
     }
     // Paying for a package must not bring a lost or cancelled card back to life.
-    if (state == kLost || state == kCancelled) {
+    if (state == ReaderStatus::lost() || state == ReaderStatus::cancelled()) {
         load.outcome = Outcome::Blocked;
         refuse(cardStateText(number, state, QStringLiteral("不能充值！")));
         return load;
@@ -156,8 +154,8 @@ FixedRentRecharge::Result FixedRentRecharge::recharge(const RechargeOrder &order
                            "where 编号=? and coalesce(状态,'') not in (?,?,?) "
                            "and 类型 in (select 类型名称 from 读者类型 where 包租=%1)")
                 .arg(T),
-            {SqlDate::bindDate(order.loseDate), r.fixedNum, r.fixedNum, kNormal, r.number, kNormal, kLost,
-             kCancelled});
+            {SqlDate::bindDate(order.loseDate), r.fixedNum, r.fixedNum, ReaderStatus::normal(), r.number, ReaderStatus::normal(), ReaderStatus::lost(),
+             ReaderStatus::cancelled()});
         if (changed < 1) {
             // Say why, as loading him now would; said once the transaction is over.
             refused = true;
@@ -167,7 +165,7 @@ FixedRentRecharge::Result FixedRentRecharge::recharge(const RechargeOrder &order
         } else {
             db_.exec(QStringLiteral("insert into 包租充值 (状态,读者编号,姓名,性别,读者类型,充值日期,充值金额,包租量,可用量,"
                                     "已用量,生效日期,失效日期,备注,操作员) values (?,?,?,?,?,?,?,?,?,0,?,?,?,?)"),
-                     {QStringLiteral("有效"), r.number, r.name, r.sex, r.type, SqlDate::bindDate(clock_.today()),
+                     {PackageStatus::valid(), r.number, r.name, r.sex, r.type, SqlDate::bindDate(clock_.today()),
                       amount.toDb(), r.fixedNum, r.fixedNum, SqlDate::bindDate(order.activeDate),
                       SqlDate::bindDate(order.loseDate), order.memo, operator_});
             tx.commit();

@@ -2,9 +2,14 @@
 #include "SqlBool.h"
 
 #include "Clock.h"
+#include "CopyStatus.h"
 #include "Database.h"
+#include "LoanStatus.h"
 #include "MessageSink.h"
+#include "PackageStatus.h"
+#include "ReaderStatus.h"
 #include "RecordHelpers.h"
+#include "ReservationStatus.h"
 #include "SqlDate.h"
 #include "TextSearch.h"
 
@@ -12,14 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kNormal = QStringLiteral("正常");
-const QString kLent = QStringLiteral("借出");
-const QString kOpenLoan = QStringLiteral("未还");
-const QString kExpired = QStringLiteral("过期");
-const QString kValid = QStringLiteral("有效");
-const QString kVoid = QStringLiteral("失效");
-const QString kFulfilled = QStringLiteral("生效");
 
 QString text(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
@@ -190,7 +187,7 @@ Lending::Load Lending::loadReader(const QString &input)
             notify(kind_.readerNotFound, MsgKind::Warn);
             return Load::NotFound;
         }
-        if (row.status != kNormal) {
+        if (row.status != ReaderStatus::normal()) {
             reset();
             changed();
             notify(msgBlocked(number, row.status), MsgKind::Warn);
@@ -311,7 +308,7 @@ Lending::Find Lending::findCopies(const QString &input, SearchKind kind)
 
 bool Lending::addCopyToList(const LendingCopy &copy)
 {
-    if (copy.status.trimmed() == kLent) {
+    if (copy.status.trimmed() == CopyStatus::lent()) {
         notify(kind_.alreadyLent, MsgKind::Warn);
         return false;
     }
@@ -340,7 +337,7 @@ void Lending::addReservedCopies(const QString &readerNumber)
     QStringList numbers;
     try {
         QSqlQuery q = db_.run(QStringLiteral("select 书籍编号 from 预定记录 where 读者编号=? and 状态=? and 类型=? order by id"),
-                              {readerNumber.trimmed(), kValid, kind_.reservationType});
+                              {readerNumber.trimmed(), ReservationStatus::open(), kind_.reservationType});
         while (q.next()) numbers << text(q.value(0));
     } catch (const DbError &e) {
         notify(e.message(), MsgKind::Error);
@@ -446,7 +443,7 @@ Lending::Outcome Lending::write(QString &marking)
     ReaderRow row;
     if (!readReader(number, row))
         return {Lend::Refused, kind_.readerNotFound};
-    if (row.status != kNormal)
+    if (row.status != ReaderStatus::normal())
         return {Lend::Refused, msgBlocked(number, row.status)};
     const LendingReader &r = row.reader;
     if (r.quotaLeft < n)
@@ -470,7 +467,7 @@ Lending::Outcome Lending::write(QString &marking)
     std::sort(byKey.begin(), byKey.end(), [](const LendingCopy *a, const LendingCopy *b) { return a->id < b->id; });
     for (const LendingCopy *c : byKey) {
         marking = c->number;
-        if (db_.exec(markLent, {kLent, c->id, kLent}) != 1) {
+        if (db_.exec(markLent, {CopyStatus::lent(), c->id, CopyStatus::lent()}) != 1) {
             const bool exists = db_.exists(QStringLiteral("select id from %1 where id=?").arg(kind_.copyTable), {c->id});
             return {Lend::Refused, exists ? msgAlreadyLentCopy(c->number)
                                           : msgNotFound(ByNumber) + QStringLiteral("\n%1：%2").arg(kind_.copyNumber, c->number)};
@@ -488,7 +485,7 @@ Lending::Outcome Lending::write(QString &marking)
         : QStringLiteral("insert into %1 (状态,读者类型,读者编号,姓名,性别,%2,%3,标准ISBN,分类名,借出日期,应还日期,操作员) "
                          "values (?,?,?,?,?,?,?,?,?,?,?,?)").arg(kind_.loanTable, kind_.copyNumber, kind_.copyTitle);
     for (const LendingCopy &c : list_) {
-        QVariantList values{kOpenLoan, r.type, r.number, r.name, r.sex, c.number.trimmed(), c.title, c.isbn};
+        QVariantList values{LoanStatus::open(), r.type, r.number, r.name, r.sex, c.number.trimmed(), c.title, c.isbn};
         if (issue) values << c.issue;
         values << c.className << lentOn << due << operator_;
         db_.exec(insert, values);
@@ -502,7 +499,7 @@ Lending::Outcome Lending::write(QString &marking)
         // The loans are drawn from his newest package in force only.
         db_.exec(QStringLiteral("update 包租充值 set 可用量=coalesce(可用量,0)-?,已用量=coalesce(已用量,0)+? "
                                 "where id=(select max(id) from 包租充值 where 读者编号=? and 状态=?)"),
-                 {n, n, number, kValid});
+                 {n, n, number, PackageStatus::valid()});
     } else {
         db_.exec(QStringLiteral("update 读者资料 set 借阅次数=coalesce(借阅次数,0)+? where 编号=?"), {n, number});
     }
@@ -511,11 +508,11 @@ Lending::Outcome Lending::write(QString &marking)
     // in force, so it runs only when this lending ended a card.
     const int ended = db_.exec(QStringLiteral("update 读者资料 set 状态=? where 编号=? and 包租=%1 "
                                               "and coalesce(当前可用量,0)<=0").arg(T),
-                               {kExpired, number});
+                               {ReaderStatus::expired(), number});
     if (ended > 0)
         db_.exec(QStringLiteral("update 包租充值 set 状态=? where 状态=? and 读者编号 in "
                                 "(select 编号 from 读者资料 where 包租=%1 and 状态=?)").arg(T),
-                 {kVoid, kValid, kExpired});
+                 {PackageStatus::ended(), PackageStatus::valid(), ReaderStatus::expired()});
     fulfilReservations(number);
     tx.commit();
     return {Lend::Lent, QString()};
@@ -526,5 +523,5 @@ Lending::Outcome Lending::write(QString &marking)
 void Lending::fulfilReservations(const QString &readerNumber) const
 {
     db_.exec(QStringLiteral("update 预定记录 set 状态=? where 读者编号=? and 状态=? and 类型=?"),
-             {kFulfilled, readerNumber, kValid, kind_.reservationType});
+             {ReservationStatus::fulfilled(), readerNumber, ReservationStatus::open(), kind_.reservationType});
 }

@@ -176,10 +176,10 @@ LoanDesk::LoanDesk(const Database &db, const CirculationKind &kind, const QStrin
 
     clock_ = new QTimer(this);
     clock_->setInterval(1000);
-    connect(clock_, &QTimer::timeout, this, [this] { GridLook::ShowNowLabel(showdatetime, Clock::current()); });
+    connect(clock_, &QTimer::timeout, this, [this] { GridLook::ShowNowLabel(showdatetime, deskClock_); });
     clock_->start();
     showadmin->setText(operatorName_);
-    GridLook::ShowNowLabel(showdatetime, Clock::current());
+    GridLook::ShowNowLabel(showdatetime, deskClock_);
     resize(900, 640);
 }
 
@@ -199,7 +199,7 @@ QLineEdit *LoanDesk::addField(const char *name, const QString &caption, int row,
 void LoanDesk::showEvent(QShowEvent *event)
 {
     showadmin->setText(operatorName_);
-    GridLook::ShowNowLabel(showdatetime, Clock::current());
+    GridLook::ShowNowLabel(showdatetime, deskClock_);
     QDialog::showEvent(event);
     Input_ReaderNum->setFocus();
 }
@@ -223,7 +223,7 @@ void LoanDesk::LoadLoans(OpenLoans::By by)
 {
     if (loading_) return;
     Busy busy(loading_);
-    MessageSink &sink = MessageSink::current();
+    MessageSink &sink = deskSink_;
     QLineEdit *input = by == OpenLoans::By::ReaderNumber ? Input_ReaderNum : Input_BookNum;
     DeskLoad load;
     try {
@@ -368,7 +368,7 @@ void LoanDesk::itemChanged(QTreeWidgetItem *item, int column)
 bool LoanDesk::warnIfEmpty()
 {
     if (BookList->topLevelItemCount() > 0) return false;
-    MessageSink::current().notify(QStringLiteral("当前%1借阅列表为空，没有可以操作的对象！").arg(kind_.noun),
+    deskSink_.notify(QStringLiteral("当前%1借阅列表为空，没有可以操作的对象！").arg(kind_.noun),
                                   MsgKind::Warn);
     return true;
 }
@@ -380,7 +380,7 @@ void LoanDesk::CheckAllClick()
         for (int row = 0; row < BookList->topLevelItemCount(); ++row)
             if (!isTicked(row) && mayTick(row)) setTicked(row, true);
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), MsgKind::Error);
+        deskSink_.notify(e.message(), MsgKind::Error);
     }
     ticksChanged(-1, true);
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "CirculationKind.h"
+#include "Clock.h"
+#include "MessageSink.h"
 #include "OpenLoans.h"
 
 #include <QDialog>
@@ -79,6 +81,9 @@ protected:
     bool isTicked(int row) const;
     const Database &db() const { return db_; }
     QString operatorName() const { return operatorName_; }
+    // The clock and message sink the desk hands its engine: whatever is current when they are used.
+    const Clock &deskClock() const { return deskClock_; }
+    MessageSink &deskSink() { return deskSink_; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -109,6 +114,8 @@ private:
 
     const Database &db_;
     const CirculationKind &kind_;
+    CurrentClock deskClock_;
+    CurrentMessageSink deskSink_;
     QString operatorName_;
     QList<OpenLoan> loans_;
     bool readerShown_ = false;

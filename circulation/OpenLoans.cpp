@@ -1,6 +1,7 @@
 #include "OpenLoans.h"
 
 #include "Database.h"
+#include "LoanStatus.h"
 #include "RecordHelpers.h"
 #include "SqlDate.h"
 
@@ -26,7 +27,7 @@ QList<OpenLoan> ofReader(const Database &db, const CirculationKind &kind, const 
         "where t.读者编号=? and t.状态||''=? order by t.id, r.ID")
         .arg(kind.copyNumber, kind.copyTitle, issue, kind.quotaTerm, kind.daysTerm, kind.rentTerm, kind.fineTerm,
              kind.loanTable);
-    QSqlQuery q = db.run(sql, {number, QStringLiteral("未还")});
+    QSqlQuery q = db.run(sql, {number, LoanStatus::open()});
     QSet<qint64> seen;
     while (q.next()) {
         OpenLoan l;

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "LoanStatus.h"
 #include "MessageSink.h"
 #include "SqlDate.h"
 
@@ -16,8 +17,8 @@ struct RenewalRefused {
 
 } // namespace
 
-Renewal::Renewal(const Database &db, const CirculationKind &kind, const Clock &clock)
-    : db_(db), kind_(kind), clock_(clock)
+Renewal::Renewal(const Database &db, const CirculationKind &kind, const Clock &clock, MessageSink &sink)
+    : db_(db), kind_(kind), clock_(clock), sink_(sink)
 {
 }
 
@@ -63,7 +64,7 @@ QString Renewal::renewedTodayWarning(const QString &copyCaption) const
 Renewal::Outcome Renewal::RenewTickedCopies(const QString &readerNumber, const QList<OpenLoan> &ticked,
                                             const QString &operatorName) const
 {
-    MessageSink &sink = MessageSink::current();
+    MessageSink &sink = sink_;
     const QString noun = kind_.noun;
     const QString reader = readerNumber.trimmed();
     if (reader.isEmpty()) {
@@ -87,7 +88,7 @@ Renewal::Outcome Renewal::RenewTickedCopies(const QString &readerNumber, const Q
                   AskKind::OkCancel))
         return Outcome::Declined;
 
-    const QString open = QStringLiteral("未还");
+    const QString open = LoanStatus::open();
     // Taking the loan row first also makes a second desk renewing the same loan wait here until
     // this one ends; its look-ups below then see this renewal.
     const QString takeLoan = QStringLiteral("select 应还日期 from %1 where id=? and 状态=?%2")

@@ -8,16 +8,17 @@
 
 class Clock;
 class Database;
+class MessageSink;
 
 // The renewal desk of books or periodicals without its widgets: looks up a reader's open loans
 // and renews the ticked ones in one transaction. A renewal moves the due date to today plus the
 // loan period of the loan's reader type (never to an earlier date than it had), counts one more
 // loan on the reader and writes one row of the renewal log; a copy is renewed at most once a
-// day, and a loan whose type no longer exists is not renewed. Messages go to the current
-// MessageSink; the date comes from the clock.
+// day, and a loan whose type no longer exists is not renewed. Messages go to the sink given;
+// the date comes from the clock.
 class Renewal {
 public:
-    Renewal(const Database &db, const CirculationKind &kind, const Clock &clock);
+    Renewal(const Database &db, const CirculationKind &kind, const Clock &clock, MessageSink &sink);
 
     const CirculationKind &kind() const { return kind_; }
     QDate today() const;
@@ -61,4 +62,5 @@ private:
     const Database &db_;
     const CirculationKind &kind_;
     const Clock &clock_;
+    MessageSink &sink_;
 };

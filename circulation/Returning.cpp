@@ -1,7 +1,9 @@
 #include "Returning.h"
 
 #include "Clock.h"
+#include "CopyStatus.h"
 #include "Database.h"
+#include "LoanStatus.h"
 #include "MessageSink.h"
 #include "SqlDate.h"
 
@@ -16,8 +18,8 @@ struct StaleLoan {
 
 } // namespace
 
-Returning::Returning(const Database &db, const CirculationKind &kind, const Clock &clock)
-    : db_(db), kind_(kind), clock_(clock)
+Returning::Returning(const Database &db, const CirculationKind &kind, const Clock &clock, MessageSink &sink)
+    : db_(db), kind_(kind), clock_(clock), sink_(sink)
 {
 }
 
@@ -68,7 +70,7 @@ Returning::Totals Returning::totals(const QList<ReturnLine> &ticked)
 Returning::Outcome Returning::ReturnTickedCopies(const QString &readerNumber, const QList<ReturnLine> &ticked,
                                                  const QString &operatorName) const
 {
-    MessageSink &sink = MessageSink::current();
+    MessageSink &sink = sink_;
     const QString noun = kind_.noun;
     if (readerNumber.trimmed().isEmpty()) {
         sink.notify(QStringLiteral("请先输入需要归还%1的读者编号或者输入需要被归还的%1编号调出读者信息及其借阅信息，"
@@ -84,14 +86,14 @@ Returning::Outcome Returning::ReturnTickedCopies(const QString &readerNumber, co
                   AskKind::OkCancel))
         return Outcome::Declined;
 
-    const QString open = QStringLiteral("未还");
+    const QString open = LoanStatus::open();
     const QString closeLoan = QStringLiteral(
         "update %1 set 状态=?,实还日期=?,借阅天数=?,借阅租金=?,超期天数=?,超期罚金=?,操作员=? where id=? and 状态=?")
         .arg(kind_.loanTable);
     // The copy goes back on the shelf only when no other open loan holds it (it may have been
     // lent again, or be on two loans after a mishap elsewhere). Loans name the copy by its trimmed
     // number, as lending writes it.
-    const QString onShelf = QStringLiteral("在馆");
+    const QString onShelf = CopyStatus::onShelf();
     const QString shelve = QStringLiteral(
         "update %1 set 状态=? where %2=? and not exists (select 1 from %3 where %2=? and 状态=?)")
         .arg(kind_.copyTable, kind_.copyNumber, kind_.loanTable);
@@ -109,7 +111,7 @@ Returning::Outcome Returning::ReturnTickedCopies(const QString &readerNumber, co
             const QVariant returnedOn = SqlDate::bindDate(c.pricedOn.isValid() ? c.pricedOn : today());
             // Closed only while still open: a second desk, a second click or a list loaded before
             // somebody else returned the copy changes nothing.
-            const int closed = db_.exec(closeLoan, {QStringLiteral("已还"), returnedOn, c.days, c.rent.toDb(),
+            const int closed = db_.exec(closeLoan, {LoanStatus::returned(), returnedOn, c.days, c.rent.toDb(),
                                                     c.overdueDays, c.fine.toDb(), operatorName, line.loan.id, open});
             if (closed != 1) throw StaleLoan{OpenLoans::caption(line.loan)};
             const QString copy = line.loan.copyNumber.trimmed();

@@ -9,6 +9,7 @@
 
 class Clock;
 class Database;
+class MessageSink;
 
 // What the return of one loan costs on a given day.
 struct ReturnCharge {
@@ -35,11 +36,11 @@ struct ReturnLine {
 };
 
 // The return desk of books or periodicals without its widgets: looks up a reader's open loans,
-// prices them, and closes the ticked loans in one transaction. Messages go to the current
-// MessageSink; the date comes from the clock.
+// prices them, and closes the ticked loans in one transaction. Messages go to the sink given;
+// the date comes from the clock.
 class Returning {
 public:
-    Returning(const Database &db, const CirculationKind &kind, const Clock &clock);
+    Returning(const Database &db, const CirculationKind &kind, const Clock &clock, MessageSink &sink);
 
     const CirculationKind &kind() const { return kind_; }
     QDate today() const;
@@ -74,4 +75,5 @@ private:
     const Database &db_;
     const CirculationKind &kind_;
     const Clock &clock_;
+    MessageSink &sink_;
 };

@@ -63,7 +63,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 } // namespace
 
 TfrmActiveFixedRent::TfrmActiveFixedRent(const Database &db, QWidget *parent)
-    : QDialog(parent), db_(db), engine_(db, G().OperatorName, Clock::current(), MessageSink::current())
+    : QDialog(parent), db_(db), engine_(db, G().OperatorName, clock_, sink_)
 {
     setObjectName(QStringLiteral("frmActiveFixedRent"));
     setWindowTitle(QStringLiteral("包租充值"));

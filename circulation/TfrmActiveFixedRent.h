@@ -1,5 +1,7 @@
 #pragma once
+#include "Clock.h"
 #include "FixedRentRecharge.h"
+#include "MessageSink.h"
 
 #include <QDialog>
 
@@ -40,6 +42,8 @@ private:
     void setEditable(bool on);
 
     const Database &db_;
+    CurrentClock clock_;
+    CurrentMessageSink sink_;
     FixedRentRecharge engine_;
     RechargeReader reader_;
     bool loading_ = false;

@@ -38,7 +38,7 @@ TfrmBackBook::TfrmBackBook(const Database &db, QWidget *parent)
 TfrmBackBook::TfrmBackBook(const Database &db, const CirculationKind &kind, QWidget *parent)
     : LoanDesk(db, kind, QStringLiteral("归还%1").arg(kind.noun), QStringLiteral("归还列表中打钩的%1(&S)").arg(kind.noun),
                QStringLiteral("退出当前归还%1操作(&Q)").arg(kind.noun), parent),
-      engine_(db, kind, Clock::current())
+      engine_(db, kind, deskClock(), deskSink())
 {
     setObjectName(QStringLiteral("frmBackBook"));
     R_Rent = addField("R_Rent", QStringLiteral("每日租金："), 2, 0);

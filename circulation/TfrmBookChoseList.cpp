@@ -1,5 +1,6 @@
 #include "TfrmBookChoseList.h"
 
+#include "CopyStatus.h"
 #include "GridLook.h"
 
 #include <QPushButton>
@@ -22,7 +23,7 @@ TfrmBookChoseList::TfrmBookChoseList(Lending &lending, const QList<LendingCopy> 
 {
     setObjectName(QStringLiteral("frmBookChoseList"));
     const bool issue = !lending.kind().issueColumn.isEmpty();
-    const QString statusColours = QStringLiteral("在馆,Null,借出,Null");
+    const QString statusColours = CopyStatus::onShelf() + QStringLiteral(",Null,") + CopyStatus::lent() + QStringLiteral(",Null");
     QList<LendingGridRow> rows;
     for (int i = 0; i < hits_.size(); ++i) {
         const LendingCopy &c = hits_.at(i);

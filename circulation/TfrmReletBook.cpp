@@ -16,7 +16,7 @@ TfrmReletBook::TfrmReletBook(const Database &db, QWidget *parent)
 TfrmReletBook::TfrmReletBook(const Database &db, const CirculationKind &kind, QWidget *parent)
     : LoanDesk(db, kind, QStringLiteral("续借%1").arg(kind.noun), QStringLiteral("续借列表中打钩的%1(&S)").arg(kind.noun),
                QStringLiteral("退出当前续借%1操作(&Q)").arg(kind.noun), parent),
-      engine_(db, kind, Clock::current())
+      engine_(db, kind, deskClock(), deskSink())
 {
     setObjectName(QStringLiteral("frmReletBook"));
     CountLimit = addField("CountLimit", QStringLiteral("可借数量："), 2, 0);

@@ -3,11 +3,11 @@
 #include "Clock.h"
 #include "Database.h"
 #include "MessageSink.h"
+#include "OpenLoans.h"
 #include "SqlDate.h"
 #include "TfrmUnbackMagazinesList.h"
 
 #include <QPushButton>
-#include <QSqlQuery>
 #include <memory>
 
 namespace {
@@ -30,21 +30,19 @@ TfrmUnbackBooksList::TfrmUnbackBooksList(const Database &db, const CirculationKi
 {
     setObjectName(QStringLiteral("frmUnbackBooksList"));
     const QStringList fields = fieldsOf(kind);
-    QSqlQuery q = db.run(QStringLiteral("select id,%1 from %2 where 状态=? and 读者编号=? order by id desc")
-                             .arg(fields.join(','), kind.loanTable),
-                         {QStringLiteral("未还"), readerNumber.trimmed()});
+    const QList<OpenLoan> loans = OpenLoans::ofReader(db, kind, readerNumber);
     const QDate today = Clock::current().today();
     const int dueColumn = int(fields.size()) - 1;
     QList<LendingGridRow> rows;
-    while (q.next()) {
+    // Newest loan first.
+    for (auto it = loans.crbegin(); it != loans.crend(); ++it) {
+        const OpenLoan &loan = *it;
         LendingGridRow r;
-        r.id = q.value(0).toLongLong();
-        for (int c = 0; c < fields.size(); ++c) {
-            const QVariant v = q.value(c + 1);
-            r.cells << (c >= dueColumn - 1 ? SqlDate::date(SqlDate::toDate(v)) : v.toString().trimmed());
-        }
-        const QDate due = SqlDate::toDate(q.value(dueColumn + 1));
-        if (due.isValid() && due < today) {
+        r.id = loan.id;
+        r.cells << loan.copyNumber << loan.title;
+        if (!kind.issueColumn.isEmpty()) r.cells << loan.issue;
+        r.cells << loan.className << SqlDate::date(loan.lentOn) << SqlDate::date(loan.dueOn);
+        if (loan.dueOn.isValid() && loan.dueOn < today) {
             for (int c = 0; c < fields.size(); ++c) r.colours << QColor();
             r.colours[dueColumn] = QColor(255, 0, 0);
         }

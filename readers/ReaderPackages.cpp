@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "PackageStatus.h"
 #include "SqlDate.h"
 
 #include <QMap>
@@ -9,8 +10,6 @@
 
 namespace {
 
-const QString kValid = QStringLiteral("有效");
-const QString kVoid = QStringLiteral("失效");
 // The most readers a warning names; the rest are counted.
 const int kNamed = 10;
 
@@ -33,7 +32,7 @@ std::optional<ReaderPackages::Running> ReaderPackages::runningOf(const QString &
     // Package rows carry the number as the recharge desk wrote it (trimmed).
     QSqlQuery q = db_.run(QStringLiteral("select 失效日期 from 包租充值 where 读者编号 in (?,?) and 状态=? "
                                          "and (失效日期 is null or 失效日期>=?)"),
-                          {storedNumber, storedNumber.trimmed(), kValid, tomorrow()});
+                          {storedNumber, storedNumber.trimmed(), PackageStatus::valid(), tomorrow()});
     std::optional<Running> running;
     while (q.next()) {
         const QDate end = SqlDate::toDate(q.value(0));
@@ -53,7 +52,7 @@ QList<ReaderPackages::Running> ReaderPackages::runningOfType(const QString &type
                                          "where p.读者编号=r.编号 and r.类型=? and r.包租=%1 and p.状态=? "
                                          "and (p.失效日期 is null or p.失效日期>=?)")
                               .arg(T),
-                          {typeName, kValid, tomorrow()});
+                          {typeName, PackageStatus::valid(), tomorrow()});
     // One entry per holder, with the latest end of his running rows.
     QMap<QString, Running> byNumber;
     while (q.next()) {
@@ -71,7 +70,7 @@ QList<ReaderPackages::Running> ReaderPackages::runningOfType(const QString &type
 void ReaderPackages::endOf(const QString &storedNumber) const
 {
     db_.exec(QStringLiteral("update 包租充值 set 状态=? where 状态=? and 读者编号 in (?,?)"),
-             {kVoid, kValid, storedNumber, storedNumber.trimmed()});
+             {PackageStatus::ended(), PackageStatus::valid(), storedNumber, storedNumber.trimmed()});
 }
 
 void ReaderPackages::endOfType(const QString &typeName) const
@@ -81,7 +80,7 @@ void ReaderPackages::endOfType(const QString &typeName) const
     db_.exec(QStringLiteral("update 包租充值 set 状态=? where 状态=? and 读者编号 in "
                             "(select 编号 from 读者资料 where 类型=? and 包租=%1)")
                  .arg(T),
-             {kVoid, kValid, typeName});
+             {PackageStatus::ended(), PackageStatus::valid(), typeName});
     db_.exec(QStringLiteral("update 读者资料 set 包租=%1,当前包租量=0,当前可用量=0,当前已用量=0 "
                             "where 类型=? and 包租=%2")
                  .arg(F, T),

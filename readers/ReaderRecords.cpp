@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "LoanStatus.h"
 #include "MessageSink.h"
 #include "PictureBox.h"
 #include "ReaderPackages.h"
@@ -19,7 +20,6 @@
 namespace {
 
 const QString kIndexName = QStringLiteral("ux_读者资料_编号");
-const QString kOpen = QStringLiteral("未还");
 const QString kDefaultPassword = QStringLiteral("vexa");
 
 void warn(MessageSink &sink, const QString &text) { sink.notify(text, MsgKind::Warn); }
@@ -417,10 +417,10 @@ bool ReaderRecords::deleteReader(const QString &number, qint64 id) const
                 " and not exists (select id from 期刊借阅信息 where 读者编号=? and 状态=?)");
             int n = 0;
             if (id > 0)
-                n = db_.exec(QStringLiteral("delete from 读者资料 where ID=?") + guard, {id, trimmed, kOpen, trimmed, kOpen});
+                n = db_.exec(QStringLiteral("delete from 读者资料 where ID=?") + guard, {id, trimmed, LoanStatus::open(), trimmed, LoanStatus::open()});
             else
                 n = db_.exec(QStringLiteral("delete from 读者资料 where 编号=?") + guard,
-                             {readerNumber, trimmed, kOpen, trimmed, kOpen});
+                             {readerNumber, trimmed, LoanStatus::open(), trimmed, LoanStatus::open()});
             if (n == 0) {
                 const int books = RecordHelpers::CountOpenBookLoans(db_, trimmed);
                 const int magazines = RecordHelpers::CountOpenMagazineLoans(db_, trimmed);

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "LoanStatus.h"
 #include "MessageSink.h"
 #include "ReaderPackages.h"
 #include "SqlBool.h"
@@ -11,7 +12,6 @@
 namespace {
 
 const QString kNameTaken = QStringLiteral("当前输入的类型名称已存在，请输入其他名称!");
-const QString kOpenLoan = QStringLiteral("未还");
 
 void warn(MessageSink &sink, const QString &text) { sink.notify(text, MsgKind::Warn); }
 void error(MessageSink &sink, const QString &text) { sink.notify(text, MsgKind::Error); }
@@ -106,7 +106,7 @@ QString notInUseCondition()
                           " and not exists (select 1 from 期刊借阅信息 where 状态=? and 读者类型=?)");
 }
 
-QVariantList notInUseValues(const QString &name) { return {name, kOpenLoan, name, kOpenLoan, name}; }
+QVariantList notInUseValues(const QString &name) { return {name, LoanStatus::open(), name, LoanStatus::open(), name}; }
 
 // A count: the text as a whole number from 1 to max. The messages for "not a whole number",
 // "not above 0" and "above max" are the caller's.
@@ -200,9 +200,9 @@ ReaderTypes::Usage ReaderTypes::usage(const QString &name) const
     Usage u;
     u.readers = db_.scalar(QStringLiteral("select count(*) from 读者资料 where 类型=?"), {name}).toInt();
     u.openLoans = db_.scalar(QStringLiteral("select count(*) from 图书借阅信息 where 状态=? and 读者类型=?"),
-                             {kOpenLoan, name}).toInt()
+                             {LoanStatus::open(), name}).toInt()
         + db_.scalar(QStringLiteral("select count(*) from 期刊借阅信息 where 状态=? and 读者类型=?"),
-                     {kOpenLoan, name}).toInt();
+                     {LoanStatus::open(), name}).toInt();
     return u;
 }
 

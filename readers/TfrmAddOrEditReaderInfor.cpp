@@ -311,7 +311,6 @@ void TfrmAddOrEditReaderInfor::fillLists()
 {
     TBast bast;
     bast.setAdoConnection(&db());
-    bast.setDBObject(db().kind());
     const QString typeText = R_Type->currentText();
     {
         const QSignalBlocker quiet(R_Type);

@@ -304,7 +304,7 @@ void TfrmReaderManager::FormShow()
         // Filling the tree changes its current node; the list is shown once, below.
         const QSignalBlocker block(Tree);
         try {
-            CategoryTree(db_).LoadValueTree(Tree, QStringLiteral("读者类型"), QStringLiteral("类型名称"), RootCaption);
+            CategoryTree(db_, sink_).LoadValueTree(Tree, QStringLiteral("读者类型"), QStringLiteral("类型名称"), RootCaption);
         } catch (const DbError &e) {
             MessageSink::current().notify(e.message(), MsgKind::Error);
         }
@@ -339,7 +339,7 @@ void TfrmReaderManager::AFindButtonClick()
 {
     const QString before = pager_->currentSql();
     const QString built = queryRunner_ ? queryRunner_(before)
-                                       : RunQueryBuilder(db_, Table, QStringLiteral("ID,密码,照片"), 0, before, QString(), this);
+                                       : RunQueryBuilder(db_, sink_, Table, QStringLiteral("ID,密码,照片"), 0, before, QString(), this);
     // Cancelled (the statement handed back unchanged or empty): the list stays as it was.
     pager_->applyBuiltQuery(built);
 }

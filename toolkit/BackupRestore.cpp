@@ -111,9 +111,9 @@ bool containsAll(const QStringList &have, const QStringList &wanted, QStringList
 }
 }
 
-BackupRestore::BackupRestore(Database &db, const DbConfig &config, MessageSink &sink, Desktop &desktop,
-                             const QString &backupFolder, QWidget *dialogParent)
-    : db_(db), config_(config), sink_(sink), desktop_(desktop), backupFolder_(backupFolder), parent_(dialogParent)
+BackupRestore::BackupRestore(Database &db, const DbConfig &config, const Clock &clock, MessageSink &sink,
+                             Desktop &desktop, const QString &backupFolder, QWidget *dialogParent)
+    : db_(db), config_(config), clock_(clock), sink_(sink), desktop_(desktop), backupFolder_(backupFolder), parent_(dialogParent)
 {
 }
 
@@ -140,9 +140,9 @@ QString BackupRestore::withExtension(const QString &fileName, const QString &ext
     return fileName + QLatin1Char('.') + extension;
 }
 
-QString BackupRestore::defaultBackupName()
+QString BackupRestore::defaultBackupName() const
 {
-    return Clock::current().today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("数据库备份文件");
+    return clock_.today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("数据库备份文件");
 }
 
 QStringList BackupRestore::requiredTables()
@@ -378,7 +378,7 @@ void BackupRestore::RestoreAccessFile()
     }
     // Keep the replaced database beside it, its write-ahead log with it.
     if (QFileInfo::exists(dbPath)) {
-        const QString stamp = Clock::current().now().toString(QStringLiteral("yyyyMMddHHmmss"));
+        const QString stamp = clock_.now().toString(QStringLiteral("yyyyMMddHHmmss"));
         QString keep = dbPath + QLatin1Char('.') + stamp + QStringLiteral(".bak");
         for (int n = 1; QFileInfo::exists(keep); ++n)
             keep = dbPath + QLatin1Char('.') + stamp + QLatin1Char('-') + QString::number(n) + QStringLiteral(".bak");

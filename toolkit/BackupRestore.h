@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class Clock;
 class Desktop;
 class MessageSink;
 class QWidget;
@@ -22,14 +23,14 @@ class QWidget;
 // pg_restore in one transaction (a failure leaves the data as it was), then restarts.
 // Compaction is VACUUM (ANALYZE).
 //
-// Messages go to the sink, dialogs and the restart to the desktop. The backup folder is where
+// Messages go to the sink, dialogs and the restart to the desktop; the clock names the files. The backup folder is where
 // the dialogs start.
 //
 // A restore of either engine refuses, with nothing changed, while another program or
 // workstation has the database open.
 class BackupRestore {
 public:
-    BackupRestore(Database &db, const DbConfig &config, MessageSink &sink, Desktop &desktop,
+    BackupRestore(Database &db, const DbConfig &config, const Clock &clock, MessageSink &sink, Desktop &desktop,
                   const QString &backupFolder = {}, QWidget *dialogParent = nullptr);
 
     void backup();
@@ -48,7 +49,7 @@ public:
     // The file name with ".<extension>" appended unless it already ends with extension (any case).
     static QString withExtension(const QString &fileName, const QString &extension);
     // The name the save dialog offers: today as yyyy-MM-dd followed by "数据库备份文件".
-    static QString defaultBackupName();
+    QString defaultBackupName() const;
     // Tables every database of ours holds; a restore source without them is refused.
     static QStringList requiredTables();
     // The PostgreSQL client program of that name (pg_dump, pg_restore): the newest installed
@@ -81,6 +82,7 @@ private:
 
     Database &db_;
     DbConfig config_;
+    const Clock &clock_;
     MessageSink &sink_;
     Desktop &desktop_;
     QString backupFolder_;

@@ -29,12 +29,12 @@ void collectDeepestFirst(QTreeWidgetItem *item, QList<QTreeWidgetItem *> &out)
 }
 }
 
-CategoryTree::CategoryTree(const Database &db, MessageSink *sink) : db_(db), sink_(sink)
+CategoryTree::CategoryTree(const Database &db, MessageSink &sink) : db_(db), sink_(sink)
 {
     qRegisterMetaType<TNodeInfo>("TNodeInfo");
 }
 
-MessageSink &CategoryTree::sink() const { return sink_ ? *sink_ : MessageSink::current(); }
+MessageSink &CategoryTree::sink() const { return sink_; }
 
 QString CategoryTree::caption(const QString &code, const QString &name)
 {

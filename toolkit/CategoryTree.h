@@ -25,13 +25,13 @@ Q_DECLARE_METATYPE(TNodeInfo)
 // keeps tree and table in step when a category is added, edited or deleted. The caller names the
 // table and its columns (from code, never from input); every value is bound. The database is
 // written first and the tree changed only when that succeeded; a failing statement throws DbError
-// to the caller with nothing changed. Messages go to the given sink (the current one by default).
+// to the caller with nothing changed. Messages go to the given sink.
 //
 // Top-level categories (parent 0) are ordered by code, children by id. A node's caption is
 // code + "-" + name, or the non-blank one alone; other screens split it at the first "-".
 class CategoryTree {
 public:
-    explicit CategoryTree(const Database &db, MessageSink *sink = nullptr);
+    CategoryTree(const Database &db, MessageSink &sink);
 
     // Fills the tree, showing the busy window while it reads. Rows whose parent is not in the
     // tree are never shown. With no top-level row the tree keeps what it showed.
@@ -66,5 +66,5 @@ private:
     MessageSink &sink() const;
     bool validate(const QString &codeColumn, const QString &nameColumn, const QString &code, const QString &name) const;
     const Database &db_;
-    MessageSink *sink_;
+    MessageSink &sink_;
 };

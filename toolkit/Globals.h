@@ -12,13 +12,10 @@ struct Globals {
     // Data folder and configuration (set when the login screen is created).
     QString AppDir;            // data folder, ending in "/"
     QString IniPath;           // AppDir + "database/set.ini"
-    QString DbKindText;        // KP/DATAOBJECT as read
     QString SiteRole;          // KP/PORT as read: SINGLE, SVER or CLIENT
     QString AccessDbPath;      // AppDir + "database/db.dat" (SQLite only)
     QString TreeCachePath;     // AppDir + "database/BFA.dat"
     QString BackupPath;        // SYSPARAMETER/BACKUPPATH or AppDir + "backup"
-    // SQL literal words of the engine.
-    QString QuoteChar, DateDelim, TrueLiteral, FalseLiteral;
     // Read when the login screen is shown.
     TSysParameter SysParam;
     bool ShowBookOverdueOnStart = false;

@@ -72,7 +72,7 @@ PageResult::Status PagedListController::showPage(bool recount, PageAction action
     PageQuery wanted = query_;
     wanted.where = where;
     wanted.groupBy = groupBy;
-    const PageResult r = ShowPage(db_, wanted, action, state_, recount);
+    const PageResult r = ShowPage(db_, sink_, wanted, action, state_, recount);
     if (r.shown()) {
         query_ = wanted;
         currentSql_ = r.sql;
@@ -125,7 +125,7 @@ bool PagedListController::refresh(qint64 keepKey)
         columns = q.record();
         while (q.next()) rows << q.record();
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), MsgKind::Error);
+        sink_.notify(e.message(), MsgKind::Error);
         return false;
     }
     // The page's last row is gone: start again from the first page.

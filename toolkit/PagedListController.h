@@ -1,4 +1,5 @@
 #pragma once
+#include "MessageSink.h"
 #include "Pager.h"
 
 #include <QObject>
@@ -89,6 +90,7 @@ private:
     void showCondition();
 
     const Database &db_;
+    CurrentMessageSink sink_;
     PageQuery query_;
     PageState state_;
     QString currentSql_;

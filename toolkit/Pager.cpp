@@ -68,10 +68,9 @@ QString bareKey(const QString &key)
     return dot < 0 ? key.trimmed() : key.mid(dot + 1).trimmed();
 }
 
-PageResult refuse(const PageState &state, bool atStart)
+PageResult refuse(MessageSink &sink, const PageState &state, bool atStart)
 {
-    MessageSink::current().notify(atStart ? QStringLiteral("已是首页!    ") : QStringLiteral("已是尾页!    "),
-                                  MsgKind::Infor);
+    sink.notify(atStart ? QStringLiteral("已是首页!    ") : QStringLiteral("已是尾页!    "), MsgKind::Infor);
     PageResult r;
     r.status = PageResult::Refused;
     r.label = PageLabel(state);
@@ -95,7 +94,8 @@ QString BareCondition(const QString &where)
     return w;
 }
 
-PageResult ShowPage(const Database &db, const PageQuery &query, PageAction action, PageState &state, bool recount)
+PageResult ShowPage(const Database &db, MessageSink &sink, const PageQuery &query, PageAction action, PageState &state,
+                    bool recount)
 {
     const QString &table = query.table;
     const QString &key = query.key;
@@ -131,32 +131,32 @@ PageResult ShowPage(const Database &db, const PageQuery &query, PageAction actio
         int page = 0;
         switch (action) {
         case FirstPage:
-            if (next.currentPage == 1 && !recount) return refuse(state, true);
+            if (next.currentPage == 1 && !recount) return refuse(sink, state, true);
             clause = whereSql;
             page = 1;
             break;
         case PriorPage:
-            if (next.currentPage <= 1) return refuse(state, true);
+            if (next.currentPage <= 1) return refuse(sink, state, true);
             clause = keyedWhere(QStringLiteral(">"), next.firstKey);
             ascending = true;
             page = next.currentPage - 1;
             break;
         case NextPage:
             if (next.pageCount == 0 || next.currentPage < 1 || next.currentPage >= next.pageCount)
-                return refuse(state, false);
+                return refuse(sink, state, false);
             clause = keyedWhere(QStringLiteral("<"), next.lastKey);
             page = next.currentPage + 1;
             break;
         case LastPage:
             if (next.pageCount == 0 || (next.currentPage == next.pageCount && !recount))
-                return refuse(state, false);
+                return refuse(sink, state, false);
             clause = whereSql;
             limit = next.remainder > 0 ? next.remainder : size;
             ascending = true;
             page = next.pageCount;
             break;
         default:
-            return refuse(state, action < NextPage);
+            return refuse(sink, state, action < NextPage);
         }
 
         const QString groupBy = query.groupBy.trimmed();
@@ -190,7 +190,7 @@ PageResult ShowPage(const Database &db, const PageQuery &query, PageAction actio
             next.pageCount = 0;
         }
     } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), MsgKind::Error);
+        sink.notify(e.message(), MsgKind::Error);
         PageResult failed;
         failed.status = PageResult::Failed;
         failed.error = e.message();

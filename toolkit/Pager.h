@@ -4,6 +4,7 @@
 #include <QString>
 
 class Database;
+class MessageSink;
 
 // Keyset paging of the record lists: a page is the N rows next to a key value, fetched through
 // the table's numeric, ever-increasing key (the "ID" column), newest first. No row offsets are
@@ -52,10 +53,10 @@ struct PageResult {
 };
 
 // Fetches the page of query that action asks for. recount counts the matching rows first (opening,
-// 显示全部, a new condition). Messages go through MessageSink::current(): the two end messages
-// (information) and a failing statement's database text (error).
-PageResult ShowPage(const Database &db, const PageQuery &query, PageAction action, PageState &state,
-                    bool recount = false);
+// 显示全部, a new condition). Messages go to sink: the two end messages (information) and a failing
+// statement's database text (error).
+PageResult ShowPage(const Database &db, MessageSink &sink, const PageQuery &query, PageAction action,
+                    PageState &state, bool recount = false);
 
 // The page label for a state: "页数:第" + page + "页/共" + count + "页" ("共1页" when nothing matched).
 QString PageLabel(const PageState &state);

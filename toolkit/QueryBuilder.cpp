@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 #include <optional>
 
-QString RunQueryBuilder(const Database &db, const QString &table, const QString &fieldSpec, int mode,
+QString RunQueryBuilder(const Database &db, MessageSink &sink, const QString &table, const QString &fieldSpec, int mode,
                         const QString &currentSql, const QString &preset, QWidget *parent)
 {
     std::optional<QueryConditions> conditions;
@@ -17,7 +17,7 @@ QString RunQueryBuilder(const Database &db, const QString &table, const QString 
         conditions.emplace(QueryConditions::load(db, table, fieldSpec, mode, preset));
     } catch (const DbError &e) {
         // The table or the select list does not fit the database: say so and leave the list alone.
-        MessageSink::current().notify(e.message(), MsgKind::Error);
+        sink.notify(e.message(), MsgKind::Error);
         return currentSql;
     }
     Tfrmsearches builder(db, *conditions, parent);

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class Database;
+class MessageSink;
 class QComboBox;
 class QWidget;
 
@@ -15,8 +16,9 @@ class QWidget;
 //
 // Shows the builder modally and returns the statement built ("select * from T where ..." in
 // mode 0), or currentSql unchanged when the user cancelled. The statement is not run; values
-// are written into it only as escaped literals.
-QString RunQueryBuilder(const Database &db, const QString &table, const QString &fieldSpec, int mode,
+// are written into it only as escaped literals. A table or select list that does not fit the
+// database is reported to sink and leaves currentSql as it was.
+QString RunQueryBuilder(const Database &db, MessageSink &sink, const QString &table, const QString &fieldSpec, int mode,
                         const QString &currentSql, const QString &preset = QString(),
                         QWidget *parent = nullptr);
 

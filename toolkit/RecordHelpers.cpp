@@ -1,4 +1,5 @@
 #include "RecordHelpers.h"
+#include "LoanStatus.h"
 #include "SqlBool.h"
 
 #include "Clock.h"
@@ -62,7 +63,7 @@ static int countOpenLoans(const Database &db, const QString &table, const QStrin
 {
     const QString sql = QStringLiteral("select %1 as 已借数量 from %2 where 状态=? and 读者编号=?")
                             .arg(db.dialect().countOrZero(QStringLiteral("id")), table);
-    return db.scalar(sql, {QStringLiteral("未还"), readerNumber.trimmed()}).toInt();
+    return db.scalar(sql, {LoanStatus::open(), readerNumber.trimmed()}).toInt();
 }
 
 int CountOpenBookLoans(const Database &db, const QString &readerNumber)
@@ -83,7 +84,7 @@ static Holder findHolder(const Database &db, const QString &table, const QString
     if (n.isEmpty()) return h;
     QSqlQuery q = db.run(QStringLiteral("select 读者编号 from %1 where 状态=? and %2=? order by id")
                              .arg(table, numberColumn),
-                         {QStringLiteral("未还"), n});
+                         {LoanStatus::open(), n});
     if (q.next()) {
         h.found = true;
         h.readerNumber = q.value(0).toString().trimmed();

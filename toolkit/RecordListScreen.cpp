@@ -135,7 +135,7 @@ void RecordListScreen::LastButtonClick() { pager_->last(); }
 QString RecordListScreen::runQueryBuilder(const QString &currentSql)
 {
     if (queryRunner_) return queryRunner_(currentSql);
-    return RunQueryBuilder(db_, config_.table, config_.excludedFields, 0, currentSql, QString(), this);
+    return RunQueryBuilder(db_, sink_, config_.table, config_.excludedFields, 0, currentSql, QString(), this);
 }
 
 // Cancelled (the statement handed back unchanged or empty): the list stays as it was, condition included.

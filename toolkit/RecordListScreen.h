@@ -88,6 +88,7 @@ private:
     QString runQueryBuilder(const QString &currentSql);
 
     const Database &db_;
+    CurrentMessageSink sink_;
     RecordListConfig config_;
     bool shownOnce_ = false;
     QueryRunner queryRunner_;

@@ -16,7 +16,7 @@ class QTreeWidget;
 class QWidget;
 struct ProgressState;
 
-// The data toolkit every screen uses: the engine's SQL fragments, the two message boxes,
+// The data toolkit every screen uses: the two message boxes,
 // list fills and one-value queries, schema edits, and the widget helpers (progress window,
 // grid sorting, check lists, pictures, folder picker, date format). Related classes of their
 // own: ProgressState (ProgressStep.h), SortableModel, PictureBox, VideoCapture, DateFormats.
@@ -25,21 +25,9 @@ class TBast : public QObject {
 public:
     explicit TBast(QObject *parent = nullptr);
 
-    // The shared connection (not owned) and its engine.
+    // The shared connection (not owned); its engine's words are the connection's dialect().
     Database *AdoConnection() const { return db_; }
     void setAdoConnection(Database *db) { db_ = db; }
-    TDBObject DBObject() const { return dialect_.kind(); }
-    void setDBObject(TDBObject kind) { dialect_ = Dialect(kind); }
-    const Dialect &dialect() const { return dialect_; }
-
-    // Fragments of the engine.
-    QString DateQuote() const { return dialect_.dateQuote(); }
-    QString TextQuote() const { return dialect_.textQuote(); }
-    QString TrueValue() const { return dialect_.trueValue(); }
-    QString FalseValue() const { return dialect_.falseValue(); }
-    QString SumOrZero(const QString &x) const { return dialect_.sumOrZero(x); }
-    QString CountOrZero(const QString &x) const { return dialect_.countOrZero(x); }
-    QString SubstringExpr(const QString &x, int start, int length) const { return dialect_.substringExpr(x, start, length); }
 
     // Messages through the current MessageSink (caption "系统提示").
     void Notify(const QString &text, MsgKind kind, const QString &caption = defaultCaption()) const;
@@ -106,5 +94,4 @@ public:
 private:
     bool requireConnection() const;
     Database *db_ = nullptr;
-    Dialect dialect_;
 };

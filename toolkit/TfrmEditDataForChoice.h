@@ -1,7 +1,8 @@
 #pragma once
+#include "ChoiceListTable.h"
+
 #include <QDialog>
 #include <QStringList>
-#include <functional>
 
 class Database;
 class QLabel;
@@ -9,25 +10,6 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QWidget;
-
-// A one-column lookup table (存放位置/位置, 密级/密级名称 ...) as a list of lines.
-class ChoiceListTable {
-public:
-    // The word that opens the editor from a drop-down; it may not be stored as a value.
-    static QString keyword() { return QStringLiteral("编辑"); }
-
-    // The field's values in row order (a null value reads as "").
-    static QStringList load(const Database &db, const QString &table, const QString &field);
-    // True when a line reads "编辑" once trimmed.
-    static bool containsKeyword(const QStringList &lines);
-    // The lines as they are stored: trimmed, empty ones left out.
-    static QStringList cleaned(const QStringList &lines);
-    // Rewrites the table with the cleaned lines in one transaction (values bound) and returns
-    // them. Refuses (false, nothing changed) when a line is the keyword. A failing statement
-    // throws DbError and leaves the old rows in place. progress(done) is called after each line.
-    static bool save(const Database &db, const QString &table, const QString &field, const QStringList &lines,
-                     QStringList *saved = nullptr, const std::function<void(int)> &progress = {});
-};
 
 // The lookup-list editor "编辑<table>信息": one value per line; 保存(&S) rewrites the table and
 // hands the caller the saved values followed by "编辑".

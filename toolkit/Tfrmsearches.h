@@ -38,7 +38,7 @@ public slots:
     void SpeedButton3Click();   // >> add every field
     void SpeedButton2Click();   // <  remove the current line
     void SpeedButton4Click();   // << remove every line
-    void ListBox1DblClick();
+    void ListBox1DblClick();    // double click in 查询项目: add that field
     void GridDblClick();
     void BitBtn1Click();        // 查询(&F)
     void BitBtn2Click();        // 取消(&C)

@@ -284,7 +284,7 @@ void tst_adminscreens::clearedUserSettingClosesTheMenuAtNextLogin()
 void tst_adminscreens::userScreenDeletes()
 {
     Fixture f;
-    UserAccounts(f.db()).addUser(QStringLiteral("甲"), QStringLiteral("a"), QStringLiteral("a"), {});
+    UserAccounts(f.db(), f.sink).addUser(QStringLiteral("甲"), QStringLiteral("a"), QStringLiteral("a"), {});
     TfrmUserSet s(f.db());
     s.selectUser(f.db().scalar(QStringLiteral("select ID from 用户管理 where 用户名=?"), {QStringLiteral("甲")}).toInt());
     f.sink.answers = {false};

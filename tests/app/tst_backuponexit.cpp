@@ -28,7 +28,6 @@ class tst_BackupOnExit : public QObject {
             ini.setIniFilePath(dir.filePath("set.ini"));
             g.ini = &ini;
             g.db = &t.db();
-            g.DbKindText = t.db().kind() == TDBObject::pSQLite ? "ACCESS" : "PGSQL";
             g.SiteRole = role;
             g.AccessDbPath = t.config().sqlitePath;
             g.BackupPath = dir.filePath("backup");
@@ -69,7 +68,7 @@ private slots:
     {
         TestDb t(currentEngine());
         Exit e(t, false, "SVER");
-        BackupOnExit(e.g);
+        BackupOnExit(e.g, clock, sink);
         QVERIFY(QDir(e.g.BackupPath).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(sink.log.isEmpty());
     }
@@ -81,12 +80,12 @@ private slots:
         TestDb t(currentEngine());
         Exit e(t, true);
         t.db().exec("insert into 图书资料 (ID,书名) values (1,?)", {"红楼梦"});
-        BackupOnExit(e.g);
+        BackupOnExit(e.g, clock, sink);
         QVERIFY(sink.log.isEmpty());
         QCOMPARE(titlesIn(e.file(".BAK")), QStringList{"红楼梦"});
 
         t.db().exec("insert into 图书资料 (ID,书名) values (2,?)", {"西游记"});
-        BackupOnExit(e.g);
+        BackupOnExit(e.g, clock, sink);
         QCOMPARE(titlesIn(e.file(".BAK")), (QStringList{"红楼梦", "西游记"}));
         QCOMPARE(QDir(e.g.BackupPath).entryList(QDir::Files | QDir::Hidden), QStringList{"2024-03-05数据库备份文件.BAK"});
     }
@@ -104,7 +103,7 @@ private slots:
         TestDb t(currentEngine());
         Exit e(t, true);
         e.g.BackupPath = backupPath;
-        BackupOnExit(e.g);
+        BackupOnExit(e.g, clock, sink);
         QCOMPARE(sink.texts(), QStringList{"备份失败！"});
         QCOMPARE(sink.log.first().kind, QStringLiteral("error"));
     }
@@ -126,7 +125,7 @@ private slots:
         TestDb t(currentEngine());
         Exit e(t, true, role);
         t.db().exec("insert into 图书资料 (ID,书名) values (1,?)", {"红楼梦"});
-        BackupOnExit(e.g);
+        BackupOnExit(e.g, clock, sink);
         QVERIFY(sink.log.isEmpty());
         QFile dump(e.file(".SQLBAK"));
         QCOMPARE(dump.exists(), dumped);
@@ -137,7 +136,7 @@ private slots:
         QCOMPARE(QDir(e.g.BackupPath).entryList(QDir::Files | QDir::Hidden).size(), dumped ? 1 : 0);
 
         e.g.BackupPath = "/nonexistent/backup/folder";
-        BackupOnExit(e.g);
+        BackupOnExit(e.g, clock, sink);
         QVERIFY(sink.log.isEmpty());
     }
 };

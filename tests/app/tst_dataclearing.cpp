@@ -5,6 +5,7 @@
 #include "MessageSink.h"
 #include "Password.h"
 #include "Permissions.h"
+#include "Seed.h"
 #include "TIniIo.h"
 #include "CurrentDb.h"
 #include "TestDb.h"
@@ -70,10 +71,9 @@ struct Fixture {
     void fillEverything()
     {
         fillHistory();
-        db().exec(QStringLiteral("insert into 图书资料 (状态,图书编号,图书名称) values (?,?,?)"),
-                  {QStringLiteral("在馆"), QStringLiteral("00001"), QStringLiteral("红楼梦")});
-        db().exec(QStringLiteral("insert into 读者资料 (编号,姓名) values (?,?)"), {QStringLiteral("0001"), QStringLiteral("张三")});
-        db().exec(QStringLiteral("insert into 读者类型 (类型名称) values (?)"), {QStringLiteral("学生")});
+        Seed::add(db(), Seed::Copy{.number = QStringLiteral("00001"), .title = QStringLiteral("红楼梦")});
+        Seed::add(db(), Seed::Reader{.number = QStringLiteral("0001")});
+        Seed::add(db(), Seed::ReaderType{.name = QStringLiteral("学生")});
         db().exec(QStringLiteral("insert into SysParameter (PageSize) values (?)"), {20});
         db().exec(QStringLiteral("insert into 出版社 (ISBN,出版社名称) values (?,?)"), {QStringLiteral("7-02"), QStringLiteral("人民文学出版社")});
         db().exec(QStringLiteral("insert into 用户管理 (用户名,密码) values (?,?)"), {QStringLiteral("甲"), Password::hash(QStringLiteral("a"))});
@@ -130,7 +130,7 @@ void tst_dataclearing::refusals()
     f.fillHistory();
     const auto before = f.counts();
     DataClearing::Refusal r = DataClearing::Refusal::None;
-    QVERIFY(!DataClearing(f.db()).run(ticked, begin, end, &r));
+    QVERIFY(!DataClearing(f.db(), f.sink).run(ticked, begin, end, &r));
     QCOMPARE(int(r), refusal);
     QCOMPARE(f.sink.texts(), QStringList{message});
     QCOMPARE(f.sink.log.first().kind, QStringLiteral("warn"));
@@ -168,7 +168,7 @@ void tst_dataclearing::clearsReturnedHistoryWithinTheRange()
     Fixture f;
     f.fillHistory();
     int steps = 0;
-    QVERIFY(DataClearing(f.db()).run(ticked, begin, end, nullptr, [&steps] { ++steps; }));
+    QVERIFY(DataClearing(f.db(), f.sink).run(ticked, begin, end, nullptr, [&steps] { ++steps; }));
     QCOMPARE(steps, 2 * int(ticked.size()));
     QCOMPARE(f.sink.log.size(), 2);
     QVERIFY(f.sink.log.first().question);
@@ -187,7 +187,7 @@ void tst_dataclearing::declinedQuestionClearsNothing()
     f.fillHistory();
     const auto before = f.counts();
     f.sink.answers = {false};
-    QVERIFY(!DataClearing(f.db()).run({DataClearing::BookRelet}, QDate(2024, 1, 1), QDate(2024, 12, 31)));
+    QVERIFY(!DataClearing(f.db(), f.sink).run({DataClearing::BookRelet}, QDate(2024, 1, 1), QDate(2024, 12, 31)));
     QCOMPARE(f.sink.texts(), QStringList{QStringLiteral("是否确定开始清理数据？")});
     QCOMPARE(f.counts(), before);
 }
@@ -199,7 +199,7 @@ void tst_dataclearing::failureRollsBackEveryItem()
     // The last item's table is missing: its delete fails after the first ones ran.
     f.db().exec(QStringLiteral("drop table 读者注销记录"));
     const auto before = f.counts();
-    QVERIFY(!DataClearing(f.db()).run({DataClearing::BookRent, DataClearing::LostInfors, DataClearing::LogOutInfors},
+    QVERIFY(!DataClearing(f.db(), f.sink).run({DataClearing::BookRent, DataClearing::LostInfors, DataClearing::LogOutInfors},
                                       QDate(2024, 1, 1), QDate(2024, 12, 31)));
     QCOMPARE(f.sink.log.last().kind, QStringLiteral("error"));
     QVERIFY(f.sink.last().startsWith(QStringLiteral("数据清理失败，没有删除任何数据。")));
@@ -217,7 +217,7 @@ void tst_dataclearing::initialisationKeepsOnlyTheTreeAndTheBuiltInUser()
     QCOMPARE(tree, 23);
 
     QList<std::pair<int, int>> steps;
-    DataClearing(f.db()).InitialiseData([&steps](int done, int total) { steps.append({done, total}); });
+    DataClearing(f.db(), f.sink).InitialiseData([&steps](int done, int total) { steps.append({done, total}); });
 
     const QStringList tables = f.db().tables();
     QCOMPARE(steps.size(), tables.size());
@@ -243,7 +243,7 @@ void tst_dataclearing::failedInitialisationChangesNothing()
     // every table has been emptied inside the transaction.
     f.db().exec(QStringLiteral("alter table 用户管理 drop column 读者包租充值查询"));
     const auto before = f.counts();
-    QVERIFY_THROWS_EXCEPTION(DbError, DataClearing(f.db()).InitialiseData());
+    QVERIFY_THROWS_EXCEPTION(DbError, DataClearing(f.db(), f.sink).InitialiseData());
     QCOMPARE(f.counts(), before);
     QVERIFY(Password::verify(f.db().scalar(QStringLiteral("select 密码 from 用户管理 where 用户名=?"),
                                            {QStringLiteral("超级用户")}).toString(),

@@ -76,7 +76,7 @@ private slots:
         BaseDatabase::createBaseTables(t.db());
         t.db().exec("insert into 用户管理 (用户名,密码) values (?,?)", {"张三", "abc"});
 
-        LoginCheck check(t.db(), G());
+        LoginCheck check(t.db(), G(), sink);
         QCOMPARE(int(check.login(name, password)), outcome);
         QCOMPARE(sink.texts(), QStringList{message});
         QCOMPARE(sink.log.first().kind, kind);
@@ -89,7 +89,7 @@ private slots:
         TestDb t(currentEngine());
         BaseDatabase::createBaseTables(t.db());
         const QString before = storedPassword(t.db(), "超级用户");
-        LoginCheck check(t.db(), G());
+        LoginCheck check(t.db(), G(), sink);
         QCOMPARE(check.login("超级用户", "62938"), LoginCheck::Outcome::Ok);
         QVERIFY(sink.log.isEmpty());
         QCOMPARE(G().OperatorName, QStringLiteral("超级用户"));
@@ -103,7 +103,7 @@ private slots:
         TestDb t(currentEngine());
         BaseDatabase::createBaseTables(t.db());
         t.db().exec("insert into 用户管理 (用户名,密码) values (?,?)", {"张三", " abc "});
-        LoginCheck check(t.db(), G());
+        LoginCheck check(t.db(), G(), sink);
         QCOMPARE(check.login("张三", "abc"), LoginCheck::Outcome::WrongPassword);   // blanks count
         QCOMPARE(storedPassword(t.db(), "张三"), QStringLiteral(" abc "));
         QCOMPARE(check.login("张三", " abc "), LoginCheck::Outcome::Ok);

@@ -107,7 +107,7 @@ private slots:
         if (currentEngine() != TDBObject::pSQLite) QSKIP("does not depend on the engine");
         QTemporaryDir dir;
         const QString appDir = dir.path() + "/home";
-        Startup s(G());
+        Startup s(G(), clock, sink);
         QCOMPARE(s.create(appDir), Startup::Created::Wizard);
         QCOMPARE(sink.texts(), QStringList{Startup::firstRunText()});
         QCOMPARE(sink.log.first().kind, QStringLiteral("infor"));
@@ -126,7 +126,7 @@ private slots:
         if (currentEngine() != TDBObject::pSQLite) QSKIP("does not depend on the engine");
         QTemporaryDir dir;
         writeFile(dir.filePath("plainfile"), "x");     // a file where a folder must be
-        Startup s(G());
+        Startup s(G(), clock, sink);
         QCOMPARE(s.create(dir.filePath("plainfile/home")), Startup::Created::Failed);
         QCOMPARE(sink.log.size(), 1);
         QCOMPARE(sink.log.first().kind, QStringLiteral("error"));
@@ -137,7 +137,7 @@ private slots:
     {
         const TDBObject engine = currentEngine();
         Installation inst(engine);
-        Startup s(G());
+        Startup s(G(), clock, sink);
         inst.prepareStartup(s);
         QCOMPARE(s.create(inst.appDir), Startup::Created::Ready);
         QVERIFY(sink.log.isEmpty());
@@ -146,8 +146,6 @@ private slots:
         QCOMPARE(G().SiteRole, QStringLiteral("SINGLE"));
         QCOMPARE(G().BackupPath, inst.appDir + "backup");
         QCOMPARE(G().AccessDbPath, engine == TDBObject::pSQLite ? inst.appDir + "database/db.dat" : QString());
-        QCOMPARE(G().QuoteChar, QStringLiteral("'"));
-        QCOMPARE(G().TrueLiteral, QStringLiteral("TRUE"));
 
         Startup::LoginView view;
         QVERIFY2(s.show(view), qPrintable(sink.texts().join('\n')));
@@ -182,7 +180,7 @@ private slots:
         inst.exec(sql, binds);
         inst.exec("insert into 用户管理 (用户名,密码) values (?,?)", {"李四", Password::hash("x")});
 
-        Startup s(G());
+        Startup s(G(), clock, sink);
         inst.prepareStartup(s);
         QCOMPARE(s.create(inst.appDir), Startup::Created::Ready);
         Startup::LoginView view;
@@ -208,7 +206,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(QString, expected);
         Installation inst(TDBObject::pSQLite, line);
-        Startup s(G());
+        Startup s(G(), clock, sink);
         QCOMPARE(s.create(inst.appDir), Startup::Created::Ready);
         QCOMPARE(G().BackupPath, expected.replace("~", inst.appDir));
     }
@@ -243,7 +241,7 @@ private slots:
         writeFile(appDir + "database/set.ini", ini);
         if (!dbBytes.isEmpty()) writeFile(appDir + "database/db.dat", dbBytes);
 
-        Startup s(G());
+        Startup s(G(), clock, sink);
         QCOMPARE(s.create(appDir), Startup::Created::Failed);
         QCOMPARE(sink.log.size(), 1);
         QCOMPARE(sink.log.first().kind, QStringLiteral("error"));
@@ -281,13 +279,13 @@ private slots:
             QVERIFY(holder.waitForReadyRead(30000));
             QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
         } else {
-            first = std::make_unique<Startup>(firstGlobals);
+            first = std::make_unique<Startup>(firstGlobals, clock, sink);
             QCOMPARE(first->create(inst.appDir), Startup::Created::Ready);
         }
         const qint64 pid = otherProcess ? holder.processId() : QCoreApplication::applicationPid();
 
         {
-            Startup second(G());
+            Startup second(G(), clock, sink);
             second.setLockWait(200);
             QCOMPARE(second.create(inst.appDir), Startup::Created::Failed);
             QCOMPARE(sink.texts(), QStringList{Startup::folderInUseText(inst.appDir, pid)});
@@ -307,7 +305,7 @@ private slots:
             first.reset();
         }
         sink.clear();
-        Startup third(G());
+        Startup third(G(), clock, sink);
         third.setLockWait(200);
         QCOMPARE(third.create(inst.appDir), Startup::Created::Ready);
         QVERIFY(sink.log.isEmpty());
@@ -323,7 +321,7 @@ private slots:
         if (currentEngine() != TDBObject::pSQLite) QSKIP("does not depend on the engine");
         QTemporaryDir dir;
         QVERIFY(QDir().mkpath(dir.filePath("database/set.ini")));   // a folder where the file must be
-        Startup s(G());
+        Startup s(G(), clock, sink);
         QCOMPARE(s.create(dir.path()), Startup::Created::Failed);
         QCOMPARE(sink.log.size(), 1);
         QCOMPARE(sink.log.first().kind, QStringLiteral("error"));
@@ -341,7 +339,7 @@ private slots:
         } else {
             inst.exec("drop table 用户管理");
         }
-        Startup s(G());
+        Startup s(G(), clock, sink);
         inst.prepareStartup(s);
         QCOMPARE(s.create(inst.appDir), Startup::Created::Ready);
         Startup::LoginView view;

@@ -105,7 +105,7 @@ void tst_sysparameterscreens::firstScreenCreatesRowWithItsOwnColumns()
     QFETCH(QStringList, setColumns);
     Fixture f;
     QCOMPARE(f.rows(), 0);
-    SysParameterScreens s(f.db());
+    SysParameterScreens s(f.db(), f.sink);
     TSysParameter shown;
     bool created = false;
     QVERIFY(s.open(screen, &shown, &created));
@@ -131,7 +131,7 @@ void tst_sysparameterscreens::firstScreenCreatesRowWithItsOwnColumns()
 void tst_sysparameterscreens::cardScreenFirstLeavesNumberingOffAndPagingAt100()
 {
     Fixture f;
-    QVERIFY(SysParameterScreens(f.db()).open(SysParameterScreens::Screen::Card, nullptr));
+    QVERIFY(SysParameterScreens(f.db(), f.sink).open(SysParameterScreens::Screen::Card, nullptr));
     const TSysParameter p = LoadSysParameter(f.db());
     QVERIFY(!p.AutoCreateBookNum && !p.AutoCreateMagazineNum && !p.AutoCreateReaderNum);
     QCOMPARE(p.B_Length, 0);
@@ -143,7 +143,7 @@ void tst_sysparameterscreens::cardScreenFirstLeavesNumberingOffAndPagingAt100()
     query.table = QStringLiteral("单位部门");
     query.pageSize = p.PageSize;
     PageState state;
-    const PageResult page = ShowPage(f.db(), query, FirstPage, state, true);
+    const PageResult page = ShowPage(f.db(), f.sink, query, FirstPage, state, true);
     QVERIFY(page.shown());
     QCOMPARE(page.rows.size(), 100);
 }
@@ -153,7 +153,7 @@ void tst_sysparameterscreens::existingRowIsUsed()
     Fixture f;
     f.db().exec(QStringLiteral("insert into SysParameter (AutoCreateBookNum,B_Length,PageSize,CardTitle) values (?,?,?,?)"),
                 {false, 8, 30, QStringLiteral("读者证")});
-    SysParameterScreens s(f.db());
+    SysParameterScreens s(f.db(), f.sink);
     TSysParameter shown;
     bool created = true;
     QVERIFY(s.open(SysParameterScreens::Screen::Parameters, &shown, &created));
@@ -171,7 +171,7 @@ void tst_sysparameterscreens::existingRowIsUsed()
 void tst_sysparameterscreens::twoFirstOpeningsMakeOneRow()
 {
     Fixture f;
-    SysParameterScreens first(f.db());
+    SysParameterScreens first(f.db(), f.sink);
     bool created = false;
     struct Opened {
         bool ok = false;
@@ -182,8 +182,8 @@ void tst_sysparameterscreens::twoFirstOpeningsMakeOneRow()
         std::optional<Transaction> tx(std::in_place, f.db());
         QVERIFY(first.open(SysParameterScreens::Screen::Parameters, nullptr, &created));
         QVERIFY(created);
-        auto second = atSecondWorkstation(f.current.test(), [](Database &db) {
-            SysParameterScreens s(db);
+        auto second = atSecondWorkstation(f.current.test(), [&f](Database &db) {
+            SysParameterScreens s(db, f.sink);
             Opened o;
             o.ok = s.open(SysParameterScreens::Screen::Numbering, nullptr, &o.created);
             o.rowId = s.rowId();
@@ -212,7 +212,7 @@ void tst_sysparameterscreens::parameterSaveWritesItsColumnsAndReloads()
     Fixture f;
     f.db().exec(QStringLiteral("insert into SysParameter (CardTitle,CardBackInfor,R_FrontMark) values (?,?,?)"),
                 {QStringLiteral("读者证"), QStringLiteral("背面"), QStringLiteral("R")});
-    SysParameterScreens s(f.db());
+    SysParameterScreens s(f.db(), f.sink);
     QVERIFY(s.open(SysParameterScreens::Screen::Parameters, nullptr));
     QCOMPARE(s.saveParameters(parameterValues(), false, QString(), f.ini, G()), SysParameterScreens::Saved::Ok);
     QCOMPARE(f.sink.texts(), QStringList{kSaved});
@@ -267,7 +267,7 @@ void tst_sysparameterscreens::backupPathRules()
     iniPath.replace(QStringLiteral("<dir>"), dir);
     const QString runPath = G().BackupPath;
 
-    SysParameterScreens s(f.db());
+    SysParameterScreens s(f.db(), f.sink);
     QVERIFY(s.open(SysParameterScreens::Screen::Parameters, nullptr));
     const int pageBefore = LoadSysParameter(f.db()).PageSize;
     QCOMPARE(int(s.saveParameters(parameterValues(), onExit, path, f.ini, G())), result);
@@ -306,7 +306,7 @@ void tst_sysparameterscreens::numberingLengthsKeptWithinOneToTen()
         QCOMPARE(SysParameterScreens::clampLength(in), out);
 
     Fixture f;
-    SysParameterScreens s(f.db());
+    SysParameterScreens s(f.db(), f.sink);
     TSysParameter shown;
     QVERIFY(s.open(SysParameterScreens::Screen::Numbering, &shown));
     TSysParameter v;
@@ -330,7 +330,7 @@ void tst_sysparameterscreens::numberingLengthsKeptWithinOneToTen()
 void tst_sysparameterscreens::cardSaveKeepsTextAsTyped()
 {
     Fixture f;
-    SysParameterScreens s(f.db());
+    SysParameterScreens s(f.db(), f.sink);
     QVERIFY(s.open(SysParameterScreens::Screen::Card, nullptr));
     const QString back = QStringLiteral("  第一行 'quoted'\n\n2．请爱惜图书。'; delete from SysParameter; --  ");
     QVERIFY(s.saveCard(QStringLiteral("  O'Neil 图书馆借书证 "), back, G()));
@@ -344,7 +344,7 @@ void tst_sysparameterscreens::failuresAreReported()
 {
     Fixture f;
     // The row removed after the screen opened (initialisation at another workstation).
-    SysParameterScreens s(f.db());
+    SysParameterScreens s(f.db(), f.sink);
     QVERIFY(s.open(SysParameterScreens::Screen::Card, nullptr));
     G().SysParam.CardTitle = QStringLiteral("unchanged");
     f.db().exec(QStringLiteral("delete from SysParameter"));

@@ -70,7 +70,7 @@ private slots:
 void tst_useraccounts::newUserHasEveryPermissionAndAHashedPassword()
 {
     Fixture f;
-    UserAccounts accounts(f.db());
+    UserAccounts accounts(f.db(), f.sink);
     const int id = accounts.addUser(QStringLiteral("张三"), QStringLiteral(" pw 1 "), QStringLiteral("pw 1"),
                                     UserAccounts::allPermissions());
     QVERIFY(id > 0);
@@ -98,7 +98,7 @@ void tst_useraccounts::newUserHasEveryPermissionAndAHashedPassword()
 void tst_useraccounts::clearedPermissionsAreStored()
 {
     Fixture f;
-    UserAccounts accounts(f.db());
+    UserAccounts accounts(f.db(), f.sink);
     QSet<QString> granted = UserAccounts::allPermissions();
     granted.remove(QStringLiteral("用户设置"));
     granted.remove(QStringLiteral("包租充值"));
@@ -139,7 +139,7 @@ void tst_useraccounts::addRefusals()
     QFETCH(int, focus);
     Fixture f;
     UserAccounts::Field field = UserAccounts::Field::None;
-    QCOMPARE(UserAccounts(f.db()).addUser(name, password, confirm, UserAccounts::allPermissions(), &field), 0);
+    QCOMPARE(UserAccounts(f.db(), f.sink).addUser(name, password, confirm, UserAccounts::allPermissions(), &field), 0);
     QCOMPARE(f.sink.texts(), QStringList{message});
     QCOMPARE(f.sink.log.first().kind, QStringLiteral("warn"));
     QCOMPARE(int(field), focus);
@@ -149,7 +149,7 @@ void tst_useraccounts::addRefusals()
 void tst_useraccounts::renameKeepsPasswordAndRefusesTakenName()
 {
     Fixture f;
-    UserAccounts accounts(f.db());
+    UserAccounts accounts(f.db(), f.sink);
     const int a = accounts.addUser(QStringLiteral("甲"), QStringLiteral("a"), QStringLiteral("a"), {});
     const int b = accounts.addUser(QStringLiteral("乙"), QStringLiteral("b"), QStringLiteral("b"), {});
     const QString hashB = f.storedPassword(QStringLiteral("乙"));
@@ -180,7 +180,7 @@ void tst_useraccounts::renameKeepsPasswordAndRefusesTakenName()
 void tst_useraccounts::lastUserCannotBeDeleted()
 {
     Fixture f;
-    UserAccounts accounts(f.db());
+    UserAccounts accounts(f.db(), f.sink);
     const int other = accounts.addUser(QStringLiteral("甲"), QStringLiteral("a"), QStringLiteral("a"), {});
     const int super = f.idOf(QStringLiteral("超级用户"));
 
@@ -220,7 +220,7 @@ void tst_useraccounts::twoWorkstationsAtOnce()
     QFETCH(QString, action);
     QFETCH(QString, refusal);
     Fixture f;
-    UserAccounts here(f.db());
+    UserAccounts here(f.db(), f.sink);
     QVERIFY(here.addUser(QStringLiteral("李四"), QStringLiteral("a"), QStringLiteral("a"), {}) > 0);
     if (action == "rename") QVERIFY(here.addUser(QStringLiteral("赵六"), QStringLiteral("b"), QStringLiteral("b"), {}) > 0);
     const int superId = f.idOf(QStringLiteral("超级用户"));
@@ -230,7 +230,7 @@ void tst_useraccounts::twoWorkstationsAtOnce()
     const QString name = QStringLiteral("王五");
     // What each workstation does; true when its save went through.
     auto act = [&](const Database &db, bool first) {
-        UserAccounts accounts(db);
+        UserAccounts accounts(db, f.sink);
         if (action == "delete") return accounts.deleteUser(first ? superId : liId);
         if (action == "add") return accounts.addUser(name, QStringLiteral("pw"), QStringLiteral("pw"), {}) > 0;
         return accounts.updateUser(first ? liId : zhaoId, name, {});
@@ -289,7 +289,7 @@ void tst_useraccounts::passwordChangeMessages()
     G().OperatorPassword = QStringLiteral("62938");
     const QString before = f.storedPassword(G().OperatorName);
 
-    QCOMPARE(UserAccounts(f.db()).changePassword(G(), oldPassword, newPassword, repeat), closes);
+    QCOMPARE(UserAccounts(f.db(), f.sink).changePassword(G(), oldPassword, newPassword, repeat), closes);
     QCOMPARE(f.sink.texts(), QStringList{message});
     QCOMPARE(f.sink.log.first().kind, kind);
     const QString after = f.storedPassword(G().OperatorName);
@@ -307,7 +307,7 @@ void tst_useraccounts::passwordChangedTwiceInOneRun()
     Fixture f;
     G().OperatorName = QStringLiteral("超级用户");
     G().OperatorPassword = QStringLiteral("62938");
-    UserAccounts accounts(f.db());
+    UserAccounts accounts(f.db(), f.sink);
     QVERIFY(accounts.changePassword(G(), QStringLiteral("62938"), QStringLiteral("第一次"), QStringLiteral("第一次")));
     // The second change takes the password set by the first as the old one.
     QVERIFY(accounts.changePassword(G(), QStringLiteral("第一次"), QStringLiteral("第二次"), QStringLiteral("第二次")));
@@ -323,7 +323,7 @@ void tst_useraccounts::passwordChangeWithoutRowFails()
     // The operator's row was deleted at another workstation.
     G().OperatorName = QStringLiteral("已删除的用户");
     G().OperatorPassword = QStringLiteral("x");
-    QVERIFY(UserAccounts(f.db()).changePassword(G(), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("y")));
+    QVERIFY(UserAccounts(f.db(), f.sink).changePassword(G(), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("y")));
     QCOMPARE(f.sink.texts(), QStringList{QStringLiteral("密码修改失败了！")});
     QCOMPARE(f.sink.log.first().kind, QStringLiteral("error"));
     QCOMPARE(G().OperatorPassword, QStringLiteral("x"));
@@ -333,7 +333,7 @@ void tst_useraccounts::passwordChangeWithoutRowFails()
 void tst_useraccounts::quotesAndSqlWordsAreStoredAsTyped()
 {
     Fixture f;
-    UserAccounts accounts(f.db());
+    UserAccounts accounts(f.db(), f.sink);
     const QString injected = QStringLiteral("' or '1'='1");
     const QString quoted = QStringLiteral("O'Brien; drop table 用户管理 --");
     const QString password = QStringLiteral("p'w\" or 1=1 --");

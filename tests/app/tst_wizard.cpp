@@ -2,6 +2,7 @@
 // PostgreSQL database, cancel.
 #include "Database.h"
 #include "Globals.h"
+#include "Clock.h"
 #include "MessageSink.h"
 #include "NetSetup.h"
 #include "Startup.h"
@@ -64,6 +65,7 @@ struct DropAtEnd {
 class tst_Wizard : public QObject {
     Q_OBJECT
     ScriptedMessageSink sink;
+    SystemClock clock;
 
     template <class T> static T *child(QWidget &w, const char *name)
     {
@@ -85,7 +87,7 @@ private slots:
     void firstStartLeadsToWizard()
     {
         QTemporaryDir dir;
-        Startup s(G());
+        Startup s(G(), clock, sink);
         QCOMPARE(s.create(dir.path()), Startup::Created::Wizard);
         Tnetsetdlg w(s.ini());
         QCOMPARE(w.windowTitle(), QStringLiteral("数据库配制："));
@@ -225,7 +227,7 @@ private slots:
         QVERIFY(f.ini.ReadBoolKey("KP", "ISNT"));
 
         {
-            Startup s(G());
+            Startup s(G(), clock, sink);
             s.setPostgresDatabase(name);
             QCOMPARE(s.create(f.dir.path()), Startup::Created::Ready);
             s.db().exec("insert into 用户管理 (用户名,密码) values (?,?)", {"marker", "x"});
@@ -234,7 +236,7 @@ private slots:
         sink.clear();
         runWizard();
         {
-            Startup s(G());
+            Startup s(G(), clock, sink);
             s.setPostgresDatabase(name);
             QCOMPARE(s.create(f.dir.path()), Startup::Created::Ready);
             Startup::LoginView view;

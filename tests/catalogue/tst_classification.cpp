@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Globals.h"
 #include "MessageSink.h"
+#include "ScreenDriver.h"
 #include "TestDb.h"
 #include "TfrmEditClassification.h"
 #include "TfrmSelectClassification.h"
@@ -53,30 +54,15 @@ private slots:
 
 namespace {
 
-template <typename T> T *child(QObject *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromUtf8(name));
-    if (!c) qWarning("missing child %s", name);
-    return c;
-}
+using ScreenDriver::child;
+using ScreenDriver::grab;
 
-// Types text the way an input method delivers it (keyClicks cannot type Chinese).
+// Types text over what the field holds, the way an input method delivers it.
 void typeText(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
     edit->selectAll();
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QCoreApplication::sendEvent(edit, &e);
-}
-
-void grab(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QUILLORY_GRAB_DIR");
-    if (dir.isEmpty()) return;
-    w->show();
-    QApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    ScreenDriver::typeText(edit, text);
 }
 
 struct Fixture {
@@ -170,7 +156,7 @@ void tst_classification::namesAndCaptions()
     QCOMPARE(screen.tree()->topLevelItemCount(), 22);
     QCOMPARE(screen.tree()->topLevelItem(8)->text(0), QStringLiteral("I-文学"));
 
-    const Classification rules(f.db());
+    const Classification rules(f.db(), f.sink);
     TfrmEditClassification dialog(rules, screen.tree());
     QCOMPARE(child<QGroupBox>(&dialog, "RzGroupBox1")->title(), QStringLiteral("书籍类别信息"));
     QCOMPARE(child<QPushButton>(&dialog, "RzBitBtn1")->text(), QStringLiteral("保存(&S)"));
@@ -583,7 +569,7 @@ void tst_classification::screenshots()
     child<QPushButton>(&screen, "SpeedButton2")->click();
     screen.tree()->expandAll();
     grab(&screen, QStringLiteral("classification"));
-    const Classification rules(f.db());
+    const Classification rules(f.db(), f.sink);
     TfrmEditClassification dialog(rules, screen.tree());
     dialog.setMode(TfrmEditClassification::editCaption(), CategoryTree::nodeInfo(screen.tree()->currentItem()));
     grab(&dialog, QStringLiteral("editclassification"));

@@ -58,7 +58,7 @@ struct Fixture {
     CurrentDb current{currentEngine()};
     ScriptedMessageSink sink;
     ScopedMessageSink scoped{&sink};
-    Publishers publishers{current.db()};
+    Publishers publishers{current.db(), sink};
 
     Database &db() { return current.db(); }
     void fill()

@@ -4,6 +4,7 @@
 #include "GridWriters.h"
 #include "MessageSink.h"
 #include "Publishers.h"
+#include "ScreenDriver.h"
 #include "TestDb.h"
 #include "TfrmAddOrEditBookConcern.h"
 #include "TfrmBookconcernSet.h"
@@ -47,36 +48,22 @@ private slots:
 
 namespace {
 
-template <typename T> T *child(QObject *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromUtf8(name));
-    if (!c) qWarning("missing child %s", name);
-    return c;
-}
+using ScreenDriver::child;
+using ScreenDriver::grab;
 
+// Types text over what the field holds, the way an input method delivers it.
 void typeText(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
     edit->selectAll();
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QCoreApplication::sendEvent(edit, &e);
-}
-
-void grab(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QUILLORY_GRAB_DIR");
-    if (dir.isEmpty()) return;
-    w->show();
-    QApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    ScreenDriver::typeText(edit, text);
 }
 
 struct Fixture {
     CurrentDb current{currentEngine()};
     ScriptedMessageSink sink;
     ScopedMessageSink scoped{&sink};
-    Publishers publishers{current.db()};
+    Publishers publishers{current.db(), sink};
 
     Fixture()
     {

@@ -1,5 +1,5 @@
 #include "Globals.h"
-#include "LoanFixture.h"
+#include "CirculationFixture.h"
 #include "PictureBox.h"
 #include "TestDb.h"
 #include "TfrmBackBook.h"

@@ -3,6 +3,7 @@
 #include "CurrentDb.h"
 #include "Database.h"
 #include "MessageSink.h"
+#include "Seed.h"
 #include "SqlDate.h"
 #include "TestDb.h"
 #include "WriteProbeSink.h"
@@ -58,9 +59,9 @@ void addReaders(Database &db)
         {"R008", "O'Neil", "男", "学生", "正常", "10"},
     };
     for (const R &r : readers)
-        db.exec("insert into 读者资料 (编号,姓名,性别,类型,状态,押金) values (?,?,?,?,?,?)",
-                {QString::fromUtf8(r.number), QString::fromUtf8(r.name), QString::fromUtf8(r.sex),
-                 QString::fromUtf8(r.type), QString::fromUtf8(r.state), QString::fromUtf8(r.deposit)});
+        Seed::add(db, Seed::Reader{.number = QString::fromUtf8(r.number), .name = QString::fromUtf8(r.name),
+                                   .sex = QString::fromUtf8(r.sex), .type = QString::fromUtf8(r.type),
+                                   .status = QString::fromUtf8(r.state), .deposit = QString::fromUtf8(r.deposit)});
 }
 
 QString stateOf(const Database &db, const QString &number)
@@ -354,7 +355,8 @@ void TestCardOperations::cancellationWaitsForCopiesOnLoan()
     for (const QString &b : books) lend(f.db, "图书借阅信息", "图书编号", b);
     for (const QString &m : magazines) lend(f.db, "期刊借阅信息", "期刊编号", m);
     // Loans that came back do not count.
-    f.db.exec("insert into 图书借阅信息 (状态,读者编号,图书编号) values ('已还','R001','B000')");
+    Seed::add(f.db, Seed::Loan{.reader = QStringLiteral("R001"), .copy = QStringLiteral("B000"),
+                               .status = QStringLiteral("已还")});
 
     auto other = f.current.test().openAnother("desk2");
     WriteProbeSink sink(f.db, *other, QStringLiteral("R001"));

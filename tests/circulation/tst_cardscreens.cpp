@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "MessageSink.h"
 #include "PictureBox.h"
+#include "Seed.h"
 #include "SqlDate.h"
 #include "TestDb.h"
 #include "TfrmActiveFixedRent.h"
@@ -327,7 +328,8 @@ void TestCardScreens::rechargeScreen()
     child<QPushButton>(&s, "SeeHistory")->click();
     QCOMPARE(f.sink.texts(), QStringList{"当前读者没有未还的图书信息！"});
     f.sink.clear();
-    f.db.exec("insert into 图书借阅信息 (状态,读者编号,图书编号,图书名称) values ('未还','F001','B1','书一')");
+    Seed::add(f.db, Seed::Loan{.reader = QStringLiteral("F001"), .copy = QStringLiteral("B1"),
+                               .title = QStringLiteral("书一")});
     QString listed;
     closeNextModal(&listed);
     child<QPushButton>(&s, "SeeHistory")->click();

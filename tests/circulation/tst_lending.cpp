@@ -1,7 +1,7 @@
 #include "Clock.h"
 #include "CurrentDb.h"
 #include "Lending.h"
-#include "LendingFixture.h"
+#include "CirculationFixture.h"
 #include "MessageSink.h"
 #include "SqlDate.h"
 #include "TestDb.h"

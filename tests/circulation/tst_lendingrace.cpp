@@ -3,7 +3,7 @@
 #include "Clock.h"
 #include "CurrentDb.h"
 #include "Lending.h"
-#include "LendingFixture.h"
+#include "CirculationFixture.h"
 #include "MessageSink.h"
 #include "TestDb.h"
 

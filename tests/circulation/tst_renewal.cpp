@@ -1,4 +1,4 @@
-#include "LoanFixture.h"
+#include "CirculationFixture.h"
 #include "Renewal.h"
 #include "Returning.h"
 #include "TestDb.h"
@@ -57,7 +57,7 @@ private slots:
         LoanLibrary lib;
         stock(lib, k, loansBefore);
         const QDate t = lib.today();
-        Renewal desk(lib.db, k, lib.clock);
+        Renewal desk(lib.db, k, lib.clock, lib.sink);
         const QList<OpenLoan> loans = loansOf(desk);
         QCOMPARE(loans.size(), 2);
         QCOMPARE(Renewal::remainingQuota(loans), 3);
@@ -116,8 +116,8 @@ private slots:
         const QDate t = lib.today();
         std::unique_ptr<Database> other = secondWorkstation ? lib.current.test().openAnother(QStringLiteral("desk2"))
                                                             : nullptr;
-        Renewal a(lib.db, k, lib.clock);
-        Renewal b(other ? *other : lib.db, k, lib.clock);
+        Renewal a(lib.db, k, lib.clock, lib.sink);
+        Renewal b(other ? *other : lib.db, k, lib.clock, lib.sink);
         // Both desks list the loans before either renews: the rule must hold at commit.
         const QList<OpenLoan> seenByA = loansOf(a);
         const QList<OpenLoan> seenByB = loansOf(b);
@@ -149,9 +149,9 @@ private slots:
         const CirculationKind &k = CirculationKind::books();
         LoanLibrary lib;
         stock(lib, k);
-        Renewal desk(lib.db, k, lib.clock);
+        Renewal desk(lib.db, k, lib.clock, lib.sink);
         const QList<OpenLoan> loans = loansOf(desk);
-        Returning back(lib.db, k, lib.clock);
+        Returning back(lib.db, k, lib.clock, lib.sink);
         QCOMPARE(back.ReturnTickedCopies(QStringLiteral("R001"), back.price({loans[0]}), QStringLiteral("甲")),
                  Returning::Outcome::Returned);
         lib.sink.clear();
@@ -173,7 +173,7 @@ private slots:
         const CirculationKind &k = kindOf(magazines);
         LoanLibrary lib;
         stock(lib, k);
-        Renewal desk(lib.db, k, lib.clock);
+        Renewal desk(lib.db, k, lib.clock, lib.sink);
         const QList<OpenLoan> loans = loansOf(desk);
         lib.db.exec(QStringLiteral("alter table %1 rename to 旧表").arg(k.renewalTable));
         QCOMPARE(desk.RenewTickedCopies(QStringLiteral("R001"), loans, QStringLiteral("甲")), Renewal::Outcome::Failed);
@@ -204,7 +204,7 @@ private slots:
         stock(lib, k);
         const QString removeType = QStringLiteral("delete from 读者类型 where 类型名称='学生'");
         if (goneBeforeListing) lib.db.exec(removeType);
-        Renewal desk(lib.db, k, lib.clock);
+        Renewal desk(lib.db, k, lib.clock, lib.sink);
         const QList<OpenLoan> loans = loansOf(desk);
         QCOMPARE(loans.size(), 2);
         QCOMPARE(loans[0].typeFound, !goneBeforeListing);
@@ -238,7 +238,7 @@ private slots:
                                      QStringLiteral("学生"));
         const qint64 soon = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C002"), t.addDays(-25), t.addDays(5),
                                      QStringLiteral("学生"));
-        Renewal desk(lib.db, k, lib.clock);
+        Renewal desk(lib.db, k, lib.clock, lib.sink);
         const QList<OpenLoan> loans = loansOf(desk);
         QCOMPARE(desk.newDue(loans[0]), t.addDays(40));
         QCOMPARE(desk.newDue(loans[1]), t.addDays(30));
@@ -272,7 +272,7 @@ private slots:
         stock(lib, k);
         lib.db.exec(QStringLiteral("insert into %1 (续借日期,读者编号,%2) values (?,?,?)").arg(k.renewalTable, k.copyNumber),
                     {loggedAt, QStringLiteral("R001"), QStringLiteral("C001")});
-        Renewal desk(lib.db, k, lib.clock);
+        Renewal desk(lib.db, k, lib.clock, lib.sink);
         QCOMPARE(desk.RenewedToday(QStringLiteral("C001")), renewedToday);
         const QList<OpenLoan> loans = loansOf(desk);
         const Renewal::Outcome result = desk.RenewTickedCopies(QStringLiteral("R001"), {loans[0]}, QStringLiteral("甲"));
@@ -318,7 +318,7 @@ private slots:
         const CirculationKind &k = kindOf(magazines);
         LoanLibrary lib;
         stock(lib, k);
-        Renewal desk(lib.db, k, lib.clock);
+        Renewal desk(lib.db, k, lib.clock, lib.sink);
         const QList<OpenLoan> loans = loansOf(desk);
         lib.sink.defaultAnswer = confirm;
         QCOMPARE(int(desk.RenewTickedCopies(reader, tick ? loans : QList<OpenLoan>(), QStringLiteral("甲"))), outcome);

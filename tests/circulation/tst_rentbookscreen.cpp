@@ -1,7 +1,8 @@
 #include "Clock.h"
 #include "CurrentDb.h"
 #include "Globals.h"
-#include "LendingFixture.h"
+#include "CirculationFixture.h"
+#include "ScreenDriver.h"
 #include "MessageSink.h"
 #include "PictureBox.h"
 #include "TestDb.h"
@@ -35,35 +36,9 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 3, 10), QTime(10, 30));
 
-template <typename T> T *child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c) qWarning("missing child %s", qPrintable(name));
-    return c;
-}
-
-void typeText(QWidget *edit, const QString &text)
-{
-    edit->setFocus();
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QCoreApplication::sendEvent(edit, &e);
-}
-
-// Runs action on the next modal window once it is up (the chooser, the unreturned list).
-void onNextModal(std::function<void(QWidget *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        }
-    });
-    timer->start();
-}
+using ScreenDriver::child;
+using ScreenDriver::onNextModal;
+using ScreenDriver::typeText;
 
 QByteArray photo()
 {

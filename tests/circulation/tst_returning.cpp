@@ -1,5 +1,5 @@
 #include "Lending.h"
-#include "LoanFixture.h"
+#include "CirculationFixture.h"
 #include "Returning.h"
 #include "TestDb.h"
 
@@ -62,7 +62,7 @@ private slots:
         lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"));
         const qint64 id = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), lent, due, QStringLiteral("学生"));
 
-        Returning desk(lib.db, k, lib.clock);
+        Returning desk(lib.db, k, lib.clock, lib.sink);
         const DeskLoad load = desk.LoadLoans(QStringLiteral("R001"), OpenLoans::By::ReaderNumber);
         QVERIFY(load.loaded());
         const QList<ReturnLine> lines = desk.price(load.loans);
@@ -128,7 +128,7 @@ private slots:
                                     QStringLiteral("学生"));
         lib.db.exec(QStringLiteral("update %1 set 状态='已还' where id=?").arg(k.loanTable), {old});
 
-        Returning desk(lib.db, k, lib.clock);
+        Returning desk(lib.db, k, lib.clock, lib.sink);
         const DeskLoad load = desk.LoadLoans(text, byCopy ? OpenLoans::By::CopyNumber : OpenLoans::By::ReaderNumber);
         QCOMPARE(int(load.result), result);
         QCOMPARE(load.message, message.contains(QLatin1String("%1")) ? message.arg(k.noun) : message);
@@ -166,8 +166,8 @@ private slots:
                                    QStringLiteral("学生"));
         std::unique_ptr<Database> other = secondWorkstation ? lib.current.test().openAnother(QStringLiteral("desk2"))
                                                             : nullptr;
-        Returning a(lib.db, k, lib.clock);
-        Returning b(other ? *other : lib.db, k, lib.clock);
+        Returning a(lib.db, k, lib.clock, lib.sink);
+        Returning b(other ? *other : lib.db, k, lib.clock, lib.sink);
         const QList<ReturnLine> seenByA = a.price(a.LoadLoans(QStringLiteral("R001"), OpenLoans::By::ReaderNumber).loans);
         const QList<ReturnLine> seenByB = b.price(b.LoadLoans(QStringLiteral("C001"), OpenLoans::By::CopyNumber).loans);
         QCOMPARE(a.ReturnTickedCopies(QStringLiteral("R001"), seenByA, QStringLiteral("甲")), Returning::Outcome::Returned);
@@ -194,8 +194,8 @@ private slots:
         const QDate t = lib.today();
         lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), t.addDays(-5), t.addDays(25), QStringLiteral("学生"));
         std::unique_ptr<Database> other = lib.current.test().openAnother(QStringLiteral("desk2"));
-        Returning stale(lib.db, k, lib.clock);
-        Returning elsewhere(*other, k, lib.clock);
+        Returning stale(lib.db, k, lib.clock, lib.sink);
+        Returning elsewhere(*other, k, lib.clock, lib.sink);
         const QList<ReturnLine> old = stale.price(stale.LoadLoans(QStringLiteral("R001"), OpenLoans::By::ReaderNumber).loans);
         QCOMPARE(elsewhere.ReturnTickedCopies(QStringLiteral("R001"),
                                               elsewhere.price(elsewhere.LoadLoans(QStringLiteral("C001"),
@@ -245,7 +245,7 @@ private slots:
                                        QStringLiteral("教师"));
         lib.db.exec(change);
 
-        Returning desk(lib.db, k, lib.clock);
+        Returning desk(lib.db, k, lib.clock, lib.sink);
         const QList<ReturnLine> lines = desk.price(desk.LoadLoans(QStringLiteral("R001"), OpenLoans::By::ReaderNumber).loans);
         QCOMPARE(lines.size(), 2);
         QVERIFY(!lines[0].loan.typeFound);
@@ -277,7 +277,7 @@ private slots:
         lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"));
         const qint64 id = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), day.addDays(-33), day.addDays(-3),
                                    QStringLiteral("学生"));
-        Returning desk(lib.db, k, lib.clock);
+        Returning desk(lib.db, k, lib.clock, lib.sink);
         const QList<ReturnLine> lines = desk.price(desk.LoadLoans(QStringLiteral("R001"), OpenLoans::By::ReaderNumber).loans);
         QCOMPARE(lines.first().charge.pricedOn, day);
 
@@ -336,7 +336,7 @@ private slots:
                      QStringLiteral("C001"));
         }
 
-        Returning desk(lib.db, k, lib.clock);
+        Returning desk(lib.db, k, lib.clock, lib.sink);
         const DeskLoad load = desk.LoadLoans(QStringLiteral("C001"), OpenLoans::By::CopyNumber);
         QVERIFY(load.loaded());
         QCOMPARE(desk.ReturnTickedCopies(QStringLiteral("R001"), desk.price(load.loans), QStringLiteral("甲")),
@@ -365,7 +365,7 @@ private slots:
         const qint64 first = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), t.addDays(-5), t.addDays(25),
                                       QStringLiteral("学生"));
         lib.lend(k, QStringLiteral("R001"), QStringLiteral("C002"), t.addDays(-5), t.addDays(25), QStringLiteral("学生"));
-        Returning desk(lib.db, k, lib.clock);
+        Returning desk(lib.db, k, lib.clock, lib.sink);
         const QList<ReturnLine> lines = desk.price(desk.LoadLoans(QStringLiteral("R001"), OpenLoans::By::ReaderNumber).loans);
         QCOMPARE(lines.size(), 2);
         if (databaseError) {
@@ -421,7 +421,7 @@ private slots:
         lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"));
         const qint64 id = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), lib.today().addDays(-5),
                                    lib.today().addDays(25), QStringLiteral("学生"));
-        Returning desk(lib.db, k, lib.clock);
+        Returning desk(lib.db, k, lib.clock, lib.sink);
         const QList<ReturnLine> lines = desk.price(desk.LoadLoans(QStringLiteral("R001"), OpenLoans::By::ReaderNumber).loans);
         lib.sink.defaultAnswer = confirm;
         QCOMPARE(int(desk.ReturnTickedCopies(reader, tick ? lines : QList<ReturnLine>(), QStringLiteral("甲"))), outcome);

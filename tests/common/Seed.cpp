@@ -48,14 +48,14 @@ qint64 add(const Database &db, const Loan &l)
     const QVariantList tail{QStringLiteral("文学"), SqlDate::bindDate(l.lent), SqlDate::bindDate(l.due),
                             QStringLiteral("借书员")};
     if (l.periodical) {
-        db.exec(QStringLiteral("insert into 期刊借阅信息 (状态,读者类型,读者编号,姓名,性别,期刊编号,期刊名称,刊次,分类名,"
-                               "借出日期,应还日期,操作员) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
-                common + QVariantList{l.issue} + tail);
+        db.exec(QStringLiteral("insert into 期刊借阅信息 (状态,读者类型,读者编号,姓名,性别,期刊编号,期刊名称,标准ISBN,刊次,"
+                               "分类名,借出日期,应还日期,操作员) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                common + QVariantList{l.isbn, l.issue} + tail);
         return db.scalar(QStringLiteral("select max(ID) from 期刊借阅信息")).toLongLong();
     }
-    db.exec(QStringLiteral("insert into 图书借阅信息 (状态,读者类型,读者编号,姓名,性别,图书编号,图书名称,分类名,"
-                           "借出日期,应还日期,操作员) values (?,?,?,?,?,?,?,?,?,?,?)"),
-            common + tail);
+    db.exec(QStringLiteral("insert into 图书借阅信息 (状态,读者类型,读者编号,姓名,性别,图书编号,图书名称,标准ISBN,分类名,"
+                           "借出日期,应还日期,操作员) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
+            common + QVariantList{l.isbn} + tail);
     return db.scalar(QStringLiteral("select max(ID) from 图书借阅信息")).toLongLong();
 }
 

@@ -68,6 +68,7 @@ struct Loan {
     QString status = QStringLiteral("未还");
     bool periodical = false;
     QString issue = QStringLiteral("12");
+    QVariant isbn;              // 标准ISBN; null unless given
 };
 
 // 包租充值: one package of a fixed-rent reader.

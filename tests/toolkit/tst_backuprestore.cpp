@@ -55,7 +55,7 @@ struct Fixture {
         if (base) BaseDatabase::createBaseTables(t.db());
     }
     ~Fixture() { Clock::setCurrent(nullptr); }
-    BackupRestore service() { return BackupRestore(t.db(), t.config(), messages, desktop, backups.path()); }
+    BackupRestore service() { return BackupRestore(t.db(), t.config(), clock, messages, desktop, backups.path()); }
     QString backupFile(const QString &name) const { return QDir(backups.path()).filePath(name); }
     // Users with their passwords, by name.
     QStringList users()
@@ -252,7 +252,7 @@ void TestBackupRestore::backupNameRules()
     QFETCH(QString, sqlite);
     QFETCH(QString, postgres);
     Fixture f;
-    QCOMPARE(BackupRestore::defaultBackupName(), QString("2024-03-05数据库备份文件"));
+    QCOMPARE(f.service().defaultBackupName(), QString("2024-03-05数据库备份文件"));
     QVERIFY(f.backup(typed));
     const QString expected = f.t.db().kind() == TDBObject::pSQLite ? sqlite : postgres;
     QCOMPARE(QDir(f.backups.path()).entryList(QDir::Files | QDir::Hidden), QStringList{expected});

@@ -41,7 +41,6 @@ struct Fixture {
     explicit Fixture(const QStringList &values = {}) : t(currentEngine()), sink(&messages)
     {
         makeLookup(t.db(), values);
-        bast.setDBObject(t.db().kind());
         bast.setAdoConnection(&t.db());
     }
     TestDb t;

@@ -36,7 +36,7 @@ namespace {
 const QString Table = QStringLiteral("书籍类别");
 
 struct Fixture {
-    Fixture() : t(currentEngine()), sink(&messages), service(t.db())
+    Fixture() : t(currentEngine()), sink(&messages), service(t.db(), messages)
     {
         SchemaEditor::createTableIfMissing(t.db(), Table,
                                            "ID*int identity(1,1)|分类号*nvarchar(50) NULL|分类名*nvarchar(225) NULL|父类*int NULL|");

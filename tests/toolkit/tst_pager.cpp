@@ -63,7 +63,7 @@ struct Fixture {
         q.key = Key;
         q.where = where;
         q.pageSize = size;
-        return ShowPage(t.db(), q, action, state, recount);
+        return ShowPage(t.db(), messages, q, action, state, recount);
     }
     TestDb t;
     ScriptedMessageSink messages;

@@ -404,7 +404,7 @@ void TestQueryBuilder::runQueryBuilderReturnsStatementOrOldText()
         QVERIFY(form);
         form->BitBtn2Click();
     });
-    QCOMPARE(RunQueryBuilder(lib.db(), "图书借阅信息", "ID", 0, old), old);
+    QCOMPARE(RunQueryBuilder(lib.db(), lib.messages, "图书借阅信息", "ID", 0, old), old);
 
     // Built: the statement, which runs.
     QTimer::singleShot(0, [] {
@@ -417,13 +417,13 @@ void TestQueryBuilder::runQueryBuilderReturnsStatementOrOldText()
         form->cellEdited(0, Tfrmsearches::ColValue, "王芳");
         form->BitBtn1Click();
     });
-    const QString s = RunQueryBuilder(lib.db(), "图书借阅信息", "ID", 0, old);
+    const QString s = RunQueryBuilder(lib.db(), lib.messages, "图书借阅信息", "ID", 0, old);
     QCOMPARE(s, QString("select * from 图书借阅信息 where 姓名='王芳'"));
     QCOMPARE(lib.books(s), QStringList({"B2"}));
 
     // A table that does not exist: the database's error, the old text.
     lib.messages.clear();
-    QCOMPARE(RunQueryBuilder(lib.db(), "没有这个表", "ID", 0, old), old);
+    QCOMPARE(RunQueryBuilder(lib.db(), lib.messages, "没有这个表", "ID", 0, old), old);
     QCOMPARE(lib.messages.log.size(), 1);
     QCOMPARE(lib.messages.log.first().kind, QString("error"));
 }
