@@ -2,6 +2,7 @@
 
 #include "CopyStatus.h"
 #include "Database.h"
+#include "LoanStatus.h"
 #include "MessageSink.h"
 #include "TextSearch.h"
 
@@ -173,7 +174,7 @@ bool CopyBrowser::deleteCopy(qint64 id) const
                 QStringLiteral("delete from %1 where ID=? and coalesce(状态,'')<>? "
                                "and not exists (select 1 from %2 where %3 in (?,?) and 状态=?)")
                     .arg(kind_.table, kind_.loanTable, kind_.number),
-                {id, CopyStatus::lent(), number.trimmed(), number, QStringLiteral("未还")});
+                {id, CopyStatus::lent(), number.trimmed(), number, LoanStatus::open()});
             if (n == 0 && !db_.exists(QStringLiteral("select ID from %1 where ID=?").arg(kind_.table), {id}))
                 refusal = QStringLiteral("当前选中的%1信息不存在或已被删除!").arg(kind_.noun);
             else if (n == 0)

@@ -2,6 +2,7 @@
 
 #include "CollectionShare.h"
 #include "Database.h"
+#include "LoanStatus.h"
 #include "MessageSink.h"
 
 #include <QHash>
@@ -83,8 +84,9 @@ QList<CollectionAnalysis::Row> CollectionAnalysis::run(int attribute, bool *ok) 
         // Copies lent now: the open loans of each group's copies (the join a left join of every
         // copy with its open-loan count adds up to, without visiting the copies never lent).
         QSqlQuery lent = db_.run(QStringLiteral("select c.%1,count(*) from %2 c join %3 l on l.%4=c.%4 "
-                                                "where l.状态='未还' group by c.%1")
-                                     .arg(G, T, L, K));
+                                                "where l.状态=? group by c.%1")
+                                     .arg(G, T, L, K),
+                                 {LoanStatus::open()});
         while (lent.next()) {
             const auto it = at.constFind(lent.value(0).toString());
             if (it != at.constEnd())

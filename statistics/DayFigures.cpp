@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "DayRange.h"
+#include "LoanStatus.h"
 #include "MessageSink.h"
 
 #include <QSqlQuery>
@@ -32,9 +33,9 @@ DayFiguresResult DayFigures::compute(const QDate &day, bool *ok) const
                           onDay).toLongLong();
     };
     auto overdue = [&](const QString &table) {
-        return db_.scalar(QStringLiteral("select %1 from %2 where 应还日期<? and 状态='未还'")
+        return db_.scalar(QStringLiteral("select %1 from %2 where 应还日期<? and 状态=?")
                               .arg(d.countOrZero(QStringLiteral("id")), table),
-                          {SqlDate::bindDate(day)}).toLongLong();
+                          {SqlDate::bindDate(day), LoanStatus::open()}).toLongLong();
     };
     auto returns = [&](bool magazines, qint64 &n, Money &rent, Money &fine) {
         QSqlQuery q = db_.run(QStringLiteral("select %1,%2,%3 from %4 where %5")

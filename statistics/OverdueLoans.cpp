@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "LoanStatus.h"
 #include "MessageSink.h"
 #include "SqlDate.h"
 
@@ -11,9 +12,9 @@ OverdueLoans::Page OverdueLoans::load(bool magazines) const
 {
     Page page;
     try {
-        QSqlQuery q = db_.run(QStringLiteral("select * from %1 where 状态='未还' and 应还日期<? order by ID")
+        QSqlQuery q = db_.run(QStringLiteral("select * from %1 where 状态=? and 应还日期<? order by ID")
                                   .arg(magazines ? QStringLiteral("期刊借阅信息") : QStringLiteral("图书借阅信息")),
-                              {SqlDate::bindDate(clock_.today())});
+                              {LoanStatus::open(), SqlDate::bindDate(clock_.today())});
         page.columns = q.record();
         while (q.next())
             page.rows.append(q.record());
