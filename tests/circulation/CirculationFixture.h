@@ -8,7 +8,9 @@
 #include "CurrentDb.h"
 #include "Database.h"
 #include "MessageSink.h"
+#include "Money.h"
 #include "Seed.h"
+#include "SqlDate.h"
 
 #include <QDate>
 #include <QString>

@@ -371,7 +371,8 @@ void tst_rentbookscreen::chooserAndUnreturnedList()
     child<QPushButton>(&w, QStringLiteral("SeeHistory"))->click();
     QCOMPARE(listCaption, QStringLiteral("未还图书列表"));
     QCOMPARE(footer, QStringLiteral("1本"));
-    QCOMPARE(unreturned, (QStringList{QStringLiteral("图书编号=X01"), QStringLiteral("图书名称="), QStringLiteral("分类名="),
+    QCOMPARE(unreturned, (QStringList{QStringLiteral("图书编号=X01"), QStringLiteral("图书名称=题名X01"),
+                                      QStringLiteral("分类名=文学"),
                                       QStringLiteral("借出日期=2023-12-01"), QStringLiteral("应还日期=2023-12-31")}));
     // A reader with nothing on loan gets a message instead of an empty list.
     f.sink.clear();
