@@ -82,9 +82,11 @@ QList<CollectionAnalysis::Row> CollectionAnalysis::run(int attribute, bool *ok) 
             rows.append(r);
         }
         // Copies lent now: the open loans of each group's copies (the join a left join of every
-        // copy with its open-loan count adds up to, without visiting the copies never lent).
-        QSqlQuery lent = db_.run(QStringLiteral("select c.%1,count(*) from %2 c join %3 l on l.%4=c.%4 "
-                                                "where l.状态=? group by c.%1")
+        // copy with its open-loan count adds up to, without visiting the copies never lent). The
+        // cross join keeps the few open loans outside, so their copies are looked up by number
+        // rather than every copy probed for a loan.
+        QSqlQuery lent = db_.run(QStringLiteral("select c.%1,count(*) from %3 l cross join %2 c "
+                                                "where l.状态=? and c.%4=l.%4 group by c.%1")
                                      .arg(G, T, L, K),
                                  {LoanStatus::open()});
         while (lent.next()) {

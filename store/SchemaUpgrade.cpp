@@ -253,6 +253,9 @@ int CreateFigureIndexes(const Database &db)
     for (const char *table : {"图书借阅信息", "期刊借阅信息"})
         index(QStringLiteral("ix_%1_状态_应还日期").arg(QString::fromUtf8(table)), QString::fromUtf8(table),
               QStringLiteral("状态,应还日期"));
+    // The copies of the open loans (copies lent now, per group of the analyses).
+    index(QStringLiteral("ix_图书借阅信息_状态_图书编号"), QStringLiteral("图书借阅信息"), QStringLiteral("状态,图书编号"));
+    index(QStringLiteral("ix_期刊借阅信息_状态_期刊编号"), QStringLiteral("期刊借阅信息"), QStringLiteral("状态,期刊编号"));
     // The collection analyses group every copy by one attribute and add up prices and loans: an
     // index holding the attribute with those two columns answers the grouping in its own order
     // without visiting the table (the one on the title also serves the title ranking).
