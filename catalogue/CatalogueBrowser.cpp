@@ -281,7 +281,7 @@ void CatalogueBrowser::loadTree()
     }
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         Tree->clear();
-        Classification(db_).load(Tree);
+        Classification(db_, sink_).load(Tree);
     }
     Tree->setCurrentItem(nullptr);
 }
@@ -342,7 +342,7 @@ void CatalogueBrowser::AFindButtonClick()
 {
     const QString before = pager_->currentSql();
     const QString built = queryRunner_ ? queryRunner_(before)
-                                       : RunQueryBuilder(db_, kind_.table, kind_.queryFields, kind_.queryMode, before,
+                                       : RunQueryBuilder(db_, sink_, kind_.table, kind_.queryFields, kind_.queryMode, before,
                                                          QString(), this);
     // Cancelled (the statement handed back unchanged or empty): the list stays as it was.
     if (pager_->applyBuiltQuery(built)) {
