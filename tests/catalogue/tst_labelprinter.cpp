@@ -1,11 +1,14 @@
 #include "Code128.h"
+#include "Desktop.h"
 #include "LabelGeometry.h"
 #include "LabelPrinter.h"
 #include "LabelScan.h"
 #include "LabelSheet.h"
 #include "MessageSink.h"
+#include "ScreenDriver.h"
 #include "TIniIo.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +45,7 @@ private slots:
     void spinePageText();
     void testPageNamesEveryPosition();
     void browserLabelsLeaveOutUnreadableCodes();
+    void previewSavesPdf();
 };
 
 void tst_labelprinter::geometryColumnsAndRows_data()
@@ -245,6 +249,35 @@ void tst_labelprinter::browserLabelsLeaveOutUnreadableCodes()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).kind, LabelCell::Kind::Spine);
     QVERIFY(sink.log.isEmpty());
+}
+
+// The print preview's own button writes the sheets into a PDF file, named as the operator chose
+// with ".pdf" added.
+void tst_labelprinter::previewSavesPdf()
+{
+    ScriptedMessageSink sink;
+    ScopedMessageSink scoped(&sink);
+    ScriptedDesktop desktop;
+    Desktop::setCurrent(&desktop);
+    QTemporaryDir dir;
+    desktop.nextFile = dir.filePath(QStringLiteral("书标"));
+    LabelPrinter labels(LabelGeometry::defaults());
+    QVERIFY(labels.addBarcode({QStringLiteral("B0001"), QStringLiteral("红楼梦")}));
+    bool triggered = false;
+    ScreenDriver::onNextModal([&triggered](QWidget *w) {
+        ScreenDriver::grab(w, QStringLiteral("labelpreview"));
+        if (auto *save = w->findChild<QAction *>(QStringLiteral("SavePdfAction"))) {
+            save->trigger();
+            triggered = true;
+        }
+        w->close();
+    });
+    labels.preview(nullptr, QStringLiteral("打印条形码"));
+    Desktop::setCurrent(nullptr);
+    QVERIFY(triggered);
+    const QString pdf = dir.filePath(QStringLiteral("书标.pdf"));
+    QVERIFY(QFile::exists(pdf));
+    QCOMPARE(sink.texts(), QStringList{QStringLiteral("文件成功保存!\r\r保存路径为：\"%1\"").arg(pdf)});
 }
 
 QTEST_MAIN(tst_labelprinter)
