@@ -223,9 +223,15 @@ void TestCatalogueBrowsers::periodicalsShowTheirOwnColumns()
     QCOMPARE(column(s, "期刊编号"), QStringList{"Q2"});
     s.ShowAllButtonClick();
     child<QComboBox>(&s, "FindField")->setCurrentIndex(2);
+    // Enter in the field finds, and presses no other button of the window.
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    f.messages.clear();
     ScreenDriver::typeText(child<QLineEdit>(&s, "FindText"), "1000");
-    s.QuickFindButtonClick();
+    QTest::keyClick(child<QLineEdit>(&s, "FindText"), Qt::Key_Return);
     QCOMPARE(column(s, "期刊编号"), QStringList{"Q1"});
+    QVERIFY(f.messages.log.isEmpty());
+    QVERIFY(s.isVisible());
 
     // Delete asks with the periodical's title and refuses it while lent.
     s.ShowAllButtonClick();
