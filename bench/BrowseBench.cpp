@@ -174,7 +174,7 @@ int runBrowseBench(const QStringList &args)
                 if (floorFirst) bare = bareSql(*db, statements.value(name));
                 QElapsedTimer t;
                 t.start();
-                const PageResult r = ShowPage(*db, query, action, state, recount);
+                const PageResult r = ShowPage(*db, messages, query, action, state, recount);
                 const double mine = msSince(t);
                 if (!r.shown()) throw DbError(QStringLiteral("page command %1 was not shown: %2").arg(name, r.error));
                 if (round == 0) {
