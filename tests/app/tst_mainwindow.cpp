@@ -274,9 +274,18 @@ private slots:
         QMenu *popup = child<QMenu>(w.get(), "BookFindMenu");
         child<QAction>(popup, "N5")->trigger();
         QCOMPARE(sink.texts(), QStringList{kNoRight});
+        // The periodical look-up beside it is open to everyone: it opens its browser, no refusal.
         sink.clear();
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
         child<QAction>(popup, "N15")->trigger();
-        QCOMPARE(sink.texts(), QStringList{text("「期刊资料数据查询」功能尚未提供，将在后续版本中开放。")});
+        QCOMPARE(opened, QStringLiteral("TfrmMagazineManager"));
+        QVERIFY(!sink.texts().contains(kNoRight));
         QVERIFY(desktop.openedUrls.isEmpty());
         QCOMPARE(desktop.quits, 0);
     }
