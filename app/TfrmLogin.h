@@ -1,4 +1,5 @@
 #pragma once
+#include "CurrentClock.h"
 #include "Startup.h"
 #include "Clock.h"
 #include "MessageSink.h"

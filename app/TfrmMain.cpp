@@ -1,4 +1,5 @@
 #include "TfrmMain.h"
+#include "CurrentClock.h"
 #include "SubsystemCommands.h"
 
 #include "BackupOnExit.h"

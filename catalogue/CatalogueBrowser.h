@@ -1,6 +1,7 @@
 #pragma once
 #include "Clock.h"
 #include "CopyBrowser.h"
+#include "CurrentClock.h"
 #include "LabelSheet.h"
 #include "MessageSink.h"
 #include "PageModel.h"

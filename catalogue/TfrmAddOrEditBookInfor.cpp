@@ -2,6 +2,7 @@
 
 #include "CatalogueRules.h"
 #include "Clock.h"
+#include "CurrentClock.h"
 #include "Database.h"
 #include "DateFormats.h"
 #include "Globals.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include "CardOperations.h"
 #include "Clock.h"
+#include "CurrentClock.h"
 #include "MessageSink.h"
 
 #include <QDialog>

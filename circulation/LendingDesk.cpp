@@ -1,6 +1,7 @@
 #include "LendingDesk.h"
 
 #include "Clock.h"
+#include "CurrentClock.h"
 #include "Database.h"
 #include "Globals.h"
 #include "GridLook.h"

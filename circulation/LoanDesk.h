@@ -1,6 +1,7 @@
 #pragma once
 #include "CirculationKind.h"
 #include "Clock.h"
+#include "CurrentClock.h"
 #include "MessageSink.h"
 #include "OpenLoans.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "Clock.h"
+#include "CurrentClock.h"
 #include "FixedRentRecharge.h"
 #include "MessageSink.h"
 

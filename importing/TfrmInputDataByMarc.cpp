@@ -1,6 +1,7 @@
 #include "TfrmInputDataByMarc.h"
 
 #include "Clock.h"
+#include "CurrentClock.h"
 #include "Database.h"
 #include "Desktop.h"
 #include "Globals.h"

@@ -14,7 +14,6 @@
 #include <QPrinter>
 #include <QSqlRecord>
 
-#include <zint.h>
 
 #include <algorithm>
 #include <cmath>
@@ -70,10 +69,6 @@ QString plainLines(QString text)
     return text;
 }
 
-struct SymbolDeleter {
-    void operator()(zint_symbol *s) const { ZBarcode_Delete(s); }
-};
-
 } // namespace
 
 ReaderCard::ReaderCard(const QString &title, const QString &backText, MessageSink &sink)
@@ -110,34 +105,7 @@ QString ReaderCard::unencodableText(const QStringList &numbers, int printed)
 
 BarcodeBars ReaderCard::encode(const QString &text, QString *error)
 {
-    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
-    if (!symbol) {
-        if (error) *error = QStringLiteral("内存不足");
-        return {};
-    }
-    symbol->symbology = BARCODE_CODE128;
-    // UTF-8 input checked against ISO 8859-1: Chinese characters are refused instead of being
-    // written as raw bytes that no scanner reads back.
-    symbol->input_mode = UNICODE_MODE;
-    symbol->show_hrt = 0;
-    const QByteArray utf8 = text.toUtf8();
-    int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(utf8.constData()), int(utf8.size()));
-    if (rc < ZINT_ERROR) rc = ZBarcode_Buffer_Vector(symbol.get(), 0);
-    if (rc >= ZINT_ERROR || !symbol->vector || symbol->width <= 0) {
-        if (error) *error = QString::fromUtf8(symbol->errtxt);
-        return {};
-    }
-    // Zint's vector output places the bars in units of its own scale; read them back as modules.
-    const double unit = double(symbol->vector->width) / symbol->width;
-    BarcodeBars bars;
-    bars.modules = symbol->width;
-    for (const zint_vector_rect *r = symbol->vector->rectangles; r; r = r->next) {
-        const int first = int(std::lround(r->x / unit));
-        const int width = int(std::lround(r->width / unit));
-        if (width > 0) bars.bars.append({first, width});
-    }
-    std::sort(bars.bars.begin(), bars.bars.end());
-    return bars;
+    return Code128::encode(text, error);
 }
 
 ReaderCardData ReaderCard::fromRecord(const QSqlRecord &record)

@@ -1,4 +1,6 @@
 #pragma once
+#include "Code128.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -27,11 +29,8 @@ struct ReaderCardData {
 };
 
 // The dark bars of a one-row barcode, counted in modules (the narrowest bar width).
-struct BarcodeBars {
-    int modules = 0;                   // width of the symbol without quiet zones
-    QList<QPair<int, int>> bars;       // first module and width in modules of each dark bar
-    bool isNull() const { return modules == 0; }
-};
+// The bars of a reader number, as the label sheets draw them.
+using BarcodeBars = Code128::Bars;
 
 // Reader cards (借书证): for each reader a front and a back side by side, each 350 x 190 units of
 // 1/96 inch (about 93 x 50 mm). The front holds the card title, name, sex and type, the photo

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Clock.h"
+#include "CurrentClock.h"
 #include "MessageSink.h"
 #include "ReaderRecords.h"
 

@@ -1,6 +1,7 @@
 #include "OverdueListScreen.h"
 
 #include "Clock.h"
+#include "CurrentClock.h"
 #include "GridExport.h"
 #include "ListScreenParts.h"
 #include "MessageSink.h"

@@ -1,5 +1,6 @@
 #pragma once
 #include "Clock.h"
+#include "CurrentClock.h"
 #include "MessageSink.h"
 #include "MoneyStatistics.h"
 

@@ -22,14 +22,6 @@ public:
     bool followsSystemTime() const override { return true; }
 };
 
-// Follows whatever clock is current at each reading, so a screen made before a test (or the
-// program) installs its clock still reads the installed one.
-class CurrentClock : public Clock {
-public:
-    QDateTime now() const override { return Clock::current().now(); }
-    bool followsSystemTime() const override { return Clock::current().followsSystemTime(); }
-};
-
 class FixedClock : public Clock {
 public:
     explicit FixedClock(QDateTime at = QDateTime(QDate(2024, 1, 1), QTime(9, 0))) : at_(at) {}

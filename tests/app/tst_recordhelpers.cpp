@@ -1,5 +1,6 @@
 #include "ClassTreeCache.h"
 #include "Clock.h"
+#include "CurrentClock.h"
 #include "Database.h"
 #include "GridLook.h"
 #include "RecordHelpers.h"
