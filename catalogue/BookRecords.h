@@ -1,4 +1,5 @@
 #pragma once
+#include "CatalogueRecords.h"
 #include "Money.h"
 
 #include <QByteArray>
@@ -7,9 +8,6 @@
 #include <QStringList>
 #include <optional>
 
-class Clock;
-class Database;
-class MessageSink;
 
 // One book copy (a row of 图书资料) as the book editor shows and saves it.
 struct BookRecord {
@@ -98,12 +96,15 @@ public:
 
     static QString duplicateNumberText(const QString &number);
     static QString volumeTitle(const QString &title, int volume, int volumes);
-    static QDate earliestDate() { return QDate(1900, 1, 1); }
-    static QDate latestDate() { return QDate(2999, 12, 31); }
+    static QDate earliestDate() { return CatalogueRecords::earliestDate(); }
+    static QDate latestDate() { return CatalogueRecords::latestDate(); }
 
 private:
-    bool refuse(Field *focus, Field f, const QString &text) const;
+    // The same with the field as the shared rules name it.
+    bool check(const BookRecord &r, const BookEntryPlan &plan, int *focus) const;
+    std::optional<QList<Row>> rowsOf(const BookRecord &r, const BookEntryPlan &plan, int *focus) const;
+    bool store(BookRecord &r, const BookEntryPlan &plan, int *focus, QStringList *savedNumbers) const;
+
     const Database &db_;
-    const Clock &clock_;
-    MessageSink &sink_;
+    CatalogueRecords shared_;
 };

@@ -4,15 +4,11 @@
 #include "Clock.h"
 #include "CopyStatus.h"
 #include "Database.h"
-#include "MessageSink.h"
-#include "RecordHelpers.h"
 #include "SqlDate.h"
 
 #include <QSqlQuery>
 
 namespace {
-
-const QString kTable = QStringLiteral("期刊资料");
 
 const char *kSelect =
     "select ID,状态,期刊编号,期刊名称,标准ISBN,ISSN,刊期类别,刊次,总刊次,分类号,分类名,主编信息,定价,出版社,"
@@ -55,71 +51,50 @@ MagazineRecord readRow(const QSqlQuery &q)
     return r;
 }
 
-QVariant bindPicture(const QByteArray &jpeg)
+std::optional<MagazineRecord> firstRow(QSqlQuery q)
 {
-    if (jpeg.isEmpty()) return QVariant(QMetaType::fromType<QByteArray>());
-    return jpeg;
+    if (!q.next()) return std::nullopt;
+    return readRow(q);
 }
 
-struct ColumnValue {
-    const char *column;
-    QVariant value;
-};
+const QString kSelectText = QString::fromUtf8(kSelect);
 
 } // namespace
 
-Money MagazineRecord::price() const
-{
-    bool ok = false;
-    const Money m = Money::parseTyped(priceText.trimmed(), &ok);
-    return ok ? m : Money();
-}
+Money MagazineRecord::price() const { return CatalogueRecords::typedPrice(priceText); }
 
 MagazineRecords::MagazineRecords(const Database &db, const Clock &clock, MessageSink &sink)
-    : db_(db), clock_(clock), sink_(sink)
+    : shared_(db, clock, sink, CatalogueKind::magazines())
 {
 }
 
-QString MagazineRecords::nextNumber(int width) const
-{
-    return CatalogueRules::nextNumber(db_, sink_, kTable, QStringLiteral("期刊编号"), width);
-}
+QString MagazineRecords::nextNumber(int width) const { return shared_.nextNumber(width); }
 
 std::optional<MagazineRecord> MagazineRecords::load(qint64 id) const
 {
-    QSqlQuery q = db_.run(QString::fromUtf8(kSelect) + QStringLiteral("where ID=?"), {id});
-    if (!q.next()) return std::nullopt;
-    return readRow(q);
+    return firstRow(shared_.selectById(kSelectText, id));
 }
 
 std::optional<MagazineRecord> MagazineRecords::loadByNumber(const QString &number) const
 {
-    QSqlQuery q = db_.run(QString::fromUtf8(kSelect) + QStringLiteral("where 期刊编号=? order by ID desc limit 1"),
-                          {number.trimmed()});
-    if (!q.next()) return std::nullopt;
-    return readRow(q);
+    return firstRow(shared_.selectByNumber(kSelectText, number));
 }
 
 std::optional<MagazineRecord> MagazineRecords::findByIssn(const QString &issn) const
 {
     if (issn.trimmed().isEmpty()) return std::nullopt;
-    QSqlQuery q = db_.run(QString::fromUtf8(kSelect) + QStringLiteral("where 标准ISBN=? order by ID desc limit 1"), {issn});
-    if (!q.next()) return std::nullopt;
-    return readRow(q);
+    return firstRow(shared_.selectWhere(kSelectText, QStringLiteral("where 标准ISBN=? order by ID desc limit 1"), {issn}));
 }
 
 std::optional<MagazineRecord> MagazineRecords::findByTitle(const QString &title) const
 {
     if (title.trimmed().isEmpty()) return std::nullopt;
-    QSqlQuery q = db_.run(QString::fromUtf8(kSelect) + QStringLiteral("where 期刊名称 in (?,?) order by ID desc limit 1"),
-                          {title, RecordHelpers::EscapeQuotes(title)});
-    if (!q.next()) return std::nullopt;
-    return readRow(q);
+    return firstRow(shared_.selectByTitle(kSelectText, title));
 }
 
 QString MagazineRecords::duplicateNumberText(const QString &number)
 {
-    return QStringLiteral("期刊编号[%1]已被其他期刊使用，请输入其他期刊编号！").arg(number);
+    return CatalogueKind::magazines().duplicateNumberText(number);
 }
 
 QString MagazineRecords::issueText(int year, int issue)
@@ -127,59 +102,53 @@ QString MagazineRecords::issueText(int year, int issue)
     return QStringLiteral("%1年第%2期").arg(year).arg(issue);
 }
 
-bool MagazineRecords::refuse(Field *focus, Field f, const QString &text) const
-{
-    if (focus) *focus = f;
-    sink_.notify(text, MsgKind::Warn);
-    return false;
-}
-
 bool MagazineRecords::validate(const MagazineRecord &r, const MagazineIssuePlan &plan, Field *focus) const
 {
-    if (focus) *focus = Field::None;
-    if (r.number.trimmed().isEmpty()) return refuse(focus, Field::Number, QStringLiteral("期刊编号不能为空值！"));
-    if (r.title.trimmed().isEmpty()) return refuse(focus, Field::Title, QStringLiteral("期刊名称不能为空值！"));
+    int code = CatalogueRecords::NoField;
+    const bool ok = check(r, plan, &code);
+    if (focus) *focus = Field(code);
+    return ok;
+}
 
-    struct Text { Field field; const char *column; const char *caption; const QString *value; };
-    const Text texts[] = {
-        {Field::Number, "期刊编号", "期刊编号", &r.number}, {Field::Title, "期刊名称", "期刊名称", &r.title},
-        {Field::Issn, "标准ISBN", "标准ISSN", &r.issn}, {Field::PubType, "刊期类别", "刊期类别", &r.pubType},
-        {Field::Issue, "刊次", "刊次", &r.issue}, {Field::RunningIssue, "总刊次", "总刊次", &r.runningIssue},
-        {Field::ClassCode, "分类号", "分类号", &r.classCode}, {Field::ClassName, "分类名", "分类名", &r.className},
-        {Field::Editor, "主编信息", "主编信息", &r.editor}, {Field::Publisher, "出版社", "出版社", &r.publisher},
-        {Field::City, "出版地", "出版地", &r.city}, {Field::Position, "存放位置", "存放位置", &r.position},
-        {Field::Pages, "页码", "页码", &r.pages}, {Field::Size, "开本", "开本", &r.size},
-        {Field::Language, "语种", "语种", &r.language}, {Field::Accessory, "配送物品", "配送物品", &r.accessory},
-        {Field::PrintType, "印刷版面", "印刷版面", &r.printType}, {Field::Secret, "密级", "密级", &r.secret},
+bool MagazineRecords::check(const MagazineRecord &r, const MagazineIssuePlan &plan, int *focus) const
+{
+    if (focus) *focus = CatalogueRecords::NoField;
+    auto text = [](Field f, const char *column, const QString &value, bool trim = false) {
+        return CatalogueRecords::Text{int(f), column, &value, trim};
     };
-    for (const Text &t : texts) {
-        const int width = CatalogueRules::textWidth(kTable, QString::fromUtf8(t.column));
-        const QString value = t.field == Field::Number || t.field == Field::ClassCode ? t.value->trimmed() : *t.value;
-        if (width > 0 && value.size() > width)
-            return refuse(focus, t.field, CatalogueRules::tooLongText(QString::fromUtf8(t.caption), width));
-    }
-    if (r.priceText.trimmed().isEmpty()) return refuse(focus, Field::Price, QStringLiteral("定价不能为空值！"));
-    bool ok = false;
-    const Money price = Money::parseTyped(r.priceText.trimmed(), &ok);
-    if (!ok || price.units() < 0) return refuse(focus, Field::Price, CatalogueRules::badPriceText());
-    auto outOfRange = [](const QDate &d) { return d.isValid() && (d < earliestDate() || d > latestDate()); };
-    if (outOfRange(r.pubDate)) return refuse(focus, Field::PubDate, CatalogueRules::badDateText(QStringLiteral("出版日期")));
-    if (outOfRange(r.inDate)) return refuse(focus, Field::InDate, CatalogueRules::badDateText(QStringLiteral("入库时间")));
-    if (!CatalogueRules::asJpeg(r.picture))
-        return refuse(focus, Field::Picture, CatalogueRules::pictureUnreadableText());
+    CatalogueRecords::Text issn = text(Field::Issn, "标准ISBN", r.issn);
+    issn.caption = "标准ISSN";
+    const QList<CatalogueRecords::Text> texts = {
+        text(Field::Number, "期刊编号", r.number, true), text(Field::Title, "期刊名称", r.title), issn,
+        text(Field::PubType, "刊期类别", r.pubType), text(Field::Issue, "刊次", r.issue),
+        text(Field::RunningIssue, "总刊次", r.runningIssue), text(Field::ClassCode, "分类号", r.classCode, true),
+        text(Field::ClassName, "分类名", r.className), text(Field::Editor, "主编信息", r.editor),
+        text(Field::Publisher, "出版社", r.publisher), text(Field::City, "出版地", r.city),
+        text(Field::Position, "存放位置", r.position), text(Field::Pages, "页码", r.pages),
+        text(Field::Size, "开本", r.size), text(Field::Language, "语种", r.language),
+        text(Field::Accessory, "配送物品", r.accessory), text(Field::PrintType, "印刷版面", r.printType),
+        text(Field::Secret, "密级", r.secret),
+    };
+    if (!shared_.checkTexts(r.number, r.title, int(Field::Title), texts, focus)
+        || !shared_.checkPrice(r.priceText, int(Field::Price), focus)
+        || !shared_.checkDate(r.pubDate, QStringLiteral("出版日期"), int(Field::PubDate), focus)
+        || !shared_.checkDate(r.inDate, QStringLiteral("入库时间"), int(Field::InDate), focus)
+        || !shared_.checkPicture(r.picture, int(Field::Picture), focus))
+        return false;
 
     if (r.id == 0 && plan.many) {
+        const int field = int(Field::Plan);
         if (plan.year < 1900 || plan.year > 2999)
-            return refuse(focus, Field::Plan, QStringLiteral("期刊多刊生成设置中的年份无效！"));
+            return shared_.refuse(focus, field, QStringLiteral("期刊多刊生成设置中的年份无效！"));
         if (plan.firstIssue < 1 || plan.firstIssue > 99 || plan.lastIssue < 1 || plan.lastIssue > 99)
-            return refuse(focus, Field::Plan, QStringLiteral("期数的范围限制在1～99之间！"));
+            return shared_.refuse(focus, field, QStringLiteral("期数的范围限制在1～99之间！"));
         if (plan.lastIssue < plan.firstIssue)
-            return refuse(focus, Field::Plan,
-                          QStringLiteral("结束的期数（第%2期）不能小于起始的期数（第%1期），请重新设置！")
-                              .arg(plan.firstIssue)
-                              .arg(plan.lastIssue));
+            return shared_.refuse(focus, field,
+                                  QStringLiteral("结束的期数（第%2期）不能小于起始的期数（第%1期），请重新设置！")
+                                      .arg(plan.firstIssue)
+                                      .arg(plan.lastIssue));
         if (plan.firstRunning < 0 || plan.firstRunning > 99999)
-            return refuse(focus, Field::Plan, QStringLiteral("起始总刊次的范围限制在0～99999之间！"));
+            return shared_.refuse(focus, field, QStringLiteral("起始总刊次的范围限制在0～99999之间！"));
     }
     return true;
 }
@@ -188,26 +157,25 @@ std::optional<QList<MagazineRecords::Row>> MagazineRecords::plannedRows(const Ma
                                                                          const MagazineIssuePlan &plan,
                                                                          Field *focus) const
 {
+    int code = CatalogueRecords::NoField;
+    std::optional<QList<Row>> rows = rowsOf(r, plan, &code);
+    if (!rows && focus) *focus = Field(code);
+    return rows;
+}
+
+std::optional<QList<MagazineRecords::Row>> MagazineRecords::rowsOf(const MagazineRecord &r,
+                                                                    const MagazineIssuePlan &plan, int *focus) const
+{
     const bool many = r.id == 0 && plan.many;
     const int count = many ? plan.rows() : 1;
-    const std::optional<QStringList> numbers = CatalogueRules::consecutiveNumbers(r.number, count);
-    if (!numbers) {
-        refuse(focus, Field::Number,
-               QStringLiteral("期刊编号[%1]不以数字结尾，无法为多期期刊生成连续的编号！").arg(r.number.trimmed()));
-        return std::nullopt;
-    }
-    const int width = CatalogueRules::textWidth(kTable, QStringLiteral("期刊编号"));
+    const std::optional<QStringList> numbers = shared_.numbers(r.number, count, focus);
+    if (!numbers) return std::nullopt;
     QList<Row> rows;
     for (int i = 0; i < count; ++i) {
-        const QString number = numbers->at(i);
-        if (width > 0 && number.size() > width) {
-            refuse(focus, Field::Number, CatalogueRules::tooLongText(QStringLiteral("期刊编号"), width));
-            return std::nullopt;
-        }
         if (many)
-            rows.append({number, issueText(plan.year, plan.firstIssue + i), QString::number(plan.firstRunning + i)});
+            rows.append({numbers->at(i), issueText(plan.year, plan.firstIssue + i), QString::number(plan.firstRunning + i)});
         else
-            rows.append({number, r.issue, r.runningIssue});
+            rows.append({numbers->at(i), r.issue, r.runningIssue});
     }
     return rows;
 }
@@ -215,123 +183,59 @@ std::optional<QList<MagazineRecords::Row>> MagazineRecords::plannedRows(const Ma
 bool MagazineRecords::save(MagazineRecord &r, const MagazineIssuePlan &plan, Field *focus,
                            QStringList *savedNumbers) const
 {
-    if (!validate(r, plan, focus)) return false;
-    const std::optional<QList<Row>> rows = plannedRows(r, plan, focus);
+    int code = CatalogueRecords::NoField;
+    const bool ok = store(r, plan, &code, savedNumbers);
+    if (focus) *focus = Field(code);
+    return ok;
+}
+
+bool MagazineRecords::store(MagazineRecord &r, const MagazineIssuePlan &plan, int *focus,
+                            QStringList *savedNumbers) const
+{
+    if (!check(r, plan, focus)) return false;
+    const std::optional<QList<Row>> rows = rowsOf(r, plan, focus);
     if (!rows) return false;
 
     MagazineRecord w = r;
     w.number = r.number.trimmed();
     w.classCode = r.classCode.trimmed();
     w.picture = *CatalogueRules::asJpeg(r.picture);
-    if (!w.inDate.isValid()) w.inDate = clock_.today();
+    if (!w.inDate.isValid()) w.inDate = shared_.clock().today();
     w.issnPlain = w.issn.trimmed().remove(QLatin1Char('-'));
     const bool isNew = w.id == 0;
     const bool many = isNew && plan.many;
+
+    QList<CatalogueRecords::Row> written;
+    for (const Row &row : *rows) written.append({row.number, {row.issue, row.runningIssue}});
+    const QList<CatalogueRecords::ColumnValue> columns = {
+        {QStringLiteral("期刊名称"), w.title}, {QStringLiteral("标准ISBN"), w.issn},
+        {QStringLiteral("ISSN"), w.issnPlain}, {QStringLiteral("刊期类别"), w.pubType},
+        {QStringLiteral("分类号"), w.classCode}, {QStringLiteral("分类名"), w.className},
+        {QStringLiteral("主编信息"), w.editor}, {QStringLiteral("定价"), w.price().toDb()},
+        {QStringLiteral("出版社"), w.publisher}, {QStringLiteral("出版地"), w.city},
+        // A run of issues has no one publication date.
+        {QStringLiteral("出版日期"), SqlDate::bindDate(many ? QDate() : w.pubDate)},
+        {QStringLiteral("存放位置"), w.position}, {QStringLiteral("页码"), w.pages},
+        {QStringLiteral("开本"), w.size}, {QStringLiteral("语种"), w.language},
+        {QStringLiteral("配送物品"), w.accessory}, {QStringLiteral("印刷版面"), w.printType},
+        {QStringLiteral("密级"), w.secret}, {QStringLiteral("入库时间"), SqlDate::bindDate(w.inDate)},
+        {QStringLiteral("备注信息"), w.memo}, {QStringLiteral("图片"), CatalogueRecords::bindPicture(w.picture)}};
+    const std::optional<CatalogueRecords::Saved> saved = shared_.save(
+        w.id, {QStringLiteral("刊次"), QStringLiteral("总刊次")}, written, [&] { return columns; }, focus);
+    if (!saved) return false;
+
     if (isNew) {
         w.status = CopyStatus::onShelf();
         w.loanCount = 0;
     }
-
-    QString refusal;
-    Field refusalField = Field::None;
-    QStringList written;
-    qint64 lastId = 0;
-    try {
-        Transaction tx(db_);
-        CatalogueRules::lockForSave(db_, CatalogueRules::MagazineSaveKey);
-
-        QString storedNumber;
-        if (!isNew) {
-            QSqlQuery q = db_.run(QStringLiteral("select 期刊编号,状态 from 期刊资料 where ID=?"), {w.id});
-            if (!q.next()) {
-                refusal = QStringLiteral("当前期刊信息已被删除，无法保存修改！");
-            } else {
-                storedNumber = q.value(0).toString();
-                if (w.number != storedNumber.trimmed() && q.value(1).toString().trimmed() == CopyStatus::lent()) {
-                    refusal = QStringLiteral("期刊编号为[%1]的期刊已借出，不能修改期刊编号！").arg(storedNumber.trimmed());
-                    refusalField = Field::Number;
-                }
-            }
-        }
-        if (refusal.isEmpty()) {
-            for (const Row &row : *rows) {
-                if (!isNew && row.number == storedNumber.trimmed()) continue;
-                if (db_.exists(QStringLiteral("select ID from 期刊资料 where 期刊编号=? and ID<>?"), {row.number, w.id})) {
-                    refusal = duplicateNumberText(row.number);
-                    refusalField = Field::Number;
-                    break;
-                }
-            }
-        }
-        if (refusal.isEmpty()) {
-            const QList<ColumnValue> common = {
-                {"期刊名称", w.title}, {"标准ISBN", w.issn}, {"ISSN", w.issnPlain}, {"刊期类别", w.pubType},
-                {"分类号", w.classCode}, {"分类名", w.className}, {"主编信息", w.editor},
-                {"定价", w.price().toDb()}, {"出版社", w.publisher}, {"出版地", w.city},
-                {"出版日期", SqlDate::bindDate(many ? QDate() : w.pubDate)}, {"存放位置", w.position},
-                {"页码", w.pages}, {"开本", w.size}, {"语种", w.language}, {"配送物品", w.accessory},
-                {"印刷版面", w.printType}, {"密级", w.secret}, {"入库时间", SqlDate::bindDate(w.inDate)},
-                {"备注信息", w.memo}, {"图片", bindPicture(w.picture)}};
-            if (isNew) {
-                QStringList columns = {QStringLiteral("状态"), QStringLiteral("借出次数"), QStringLiteral("期刊编号"),
-                                       QStringLiteral("刊次"), QStringLiteral("总刊次")};
-                for (const ColumnValue &c : common) columns << QString::fromUtf8(c.column);
-                const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
-                const QString sql = QStringLiteral("insert into 期刊资料 (%1) values (%2)").arg(columns.join(QLatin1Char(',')), marks);
-                for (const Row &row : *rows) {
-                    QVariantList binds = {w.status, 0, row.number, row.issue, row.runningIssue};
-                    for (const ColumnValue &c : common) binds << c.value;
-                    db_.exec(sql, binds);
-                    written << row.number;
-                }
-                lastId = db_.scalar(QStringLiteral("select max(ID) from 期刊资料 where 期刊编号=?"), {written.last()}).toLongLong();
-            } else {
-                QStringList sets = {QStringLiteral("期刊编号=?"), QStringLiteral("刊次=?"), QStringLiteral("总刊次=?")};
-                QVariantList binds = {w.number, w.issue, w.runningIssue};
-                for (const ColumnValue &c : common) {
-                    sets << QString::fromUtf8(c.column) + QStringLiteral("=?");
-                    binds << c.value;
-                }
-                binds << w.id << storedNumber << CopyStatus::lent();
-                const int n = db_.exec(QStringLiteral("update 期刊资料 set %1,借出次数=coalesce(借出次数,0) "
-                                                      "where ID=? and (期刊编号=? or 状态 is null or 状态<>?)")
-                                           .arg(sets.join(QLatin1Char(','))),
-                                       binds);
-                if (n != 1) {
-                    refusal = QStringLiteral("期刊编号为[%1]的期刊已借出，不能修改期刊编号！").arg(storedNumber.trimmed());
-                    refusalField = Field::Number;
-                } else {
-                    written << w.number;
-                    lastId = w.id;
-                }
-            }
-        }
-        if (refusal.isEmpty()) tx.commit();
-    } catch (const DbError &e) {
-        QString taken;
-        try {
-            for (const Row &row : *rows)
-                if (db_.exists(QStringLiteral("select ID from 期刊资料 where 期刊编号=? and ID<>?"), {row.number, w.id})) {
-                    taken = row.number;
-                    break;
-                }
-        } catch (const DbError &) {
-        }
-        if (!taken.isEmpty()) return refuse(focus, Field::Number, duplicateNumberText(taken));
-        if (focus) *focus = Field::None;
-        sink_.notify(CatalogueRules::saveFailedText(e.message()), MsgKind::Error);
-        return false;
-    }
-    if (!refusal.isEmpty()) return refuse(focus, refusalField, refusal);
-
-    w.id = lastId;
-    w.number = written.last();
+    w.id = saved->lastId;
+    w.number = saved->numbers.last();
     if (many) {
         w.issue = rows->last().issue;
         w.runningIssue = rows->last().runningIssue;
         w.pubDate = QDate();
     }
-    if (savedNumbers) *savedNumbers = written;
+    if (savedNumbers) *savedNumbers = saved->numbers;
     r = w;
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "CatalogueRecords.h"
 #include "Money.h"
 
 #include <QByteArray>
@@ -7,9 +8,6 @@
 #include <QStringList>
 #include <optional>
 
-class Clock;
-class Database;
-class MessageSink;
 
 // One periodical copy, one issue (a row of 期刊资料), as the periodical editor shows and saves it.
 struct MagazineRecord {
@@ -79,12 +77,14 @@ public:
 
     static QString duplicateNumberText(const QString &number);
     static QString issueText(int year, int issue);   // 2024年第3期
-    static QDate earliestDate() { return QDate(1900, 1, 1); }
-    static QDate latestDate() { return QDate(2999, 12, 31); }
+    static QDate earliestDate() { return CatalogueRecords::earliestDate(); }
+    static QDate latestDate() { return CatalogueRecords::latestDate(); }
 
 private:
-    bool refuse(Field *focus, Field f, const QString &text) const;
-    const Database &db_;
-    const Clock &clock_;
-    MessageSink &sink_;
+    // The same with the field as the shared rules name it.
+    bool check(const MagazineRecord &r, const MagazineIssuePlan &plan, int *focus) const;
+    std::optional<QList<Row>> rowsOf(const MagazineRecord &r, const MagazineIssuePlan &plan, int *focus) const;
+    bool store(MagazineRecord &r, const MagazineIssuePlan &plan, int *focus, QStringList *savedNumbers) const;
+
+    CatalogueRecords shared_;
 };
