@@ -1,10 +1,14 @@
 #include "CatalogueEditorBase.h"
 
+#include "CatalogueRules.h"
+#include "Clock.h"
+#include "CurrentClock.h"
 #include "Database.h"
 #include "DateFormats.h"
 #include "Desktop.h"
 #include "Globals.h"
 #include "MessageSink.h"
+#include "MoneyEdit.h"
 #include "PictureBox.h"
 #include "QueryBuilder.h"
 #include "TBast.h"
@@ -27,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,8 +49,8 @@ CatalogueEditorBase::NumberRulesOpener &rulesOpener()
 
 void CatalogueEditorBase::setNumberRulesOpener(NumberRulesOpener f) { rulesOpener() = std::move(f); }
 
-CatalogueEditorBase::CatalogueEditorBase(QWidget *parent, bool addMode, const QString &callerName)
-    : QDialog(parent), addMode_(addMode), callerName_(callerName)
+CatalogueEditorBase::CatalogueEditorBase(QWidget *parent, qint64 id, const QString &callerName, const CatalogueKind &kind)
+    : QDialog(parent), addMode_(id == 0), callerName_(callerName), id_(id), kind_(kind)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     classChooser_ = [](QWidget *p, const QString &caller) { return TfrmSelectClassification::choose(p, caller); };
@@ -54,6 +59,140 @@ CatalogueEditorBase::CatalogueEditorBase(QWidget *parent, bool addMode, const QS
 }
 
 Database &CatalogueEditorBase::db() const { return *G().db; }
+
+CurrentClock &CatalogueEditorBase::editorClock()
+{
+    static CurrentClock c;
+    return c;
+}
+
+CurrentMessageSink &CatalogueEditorBase::editorSink()
+{
+    static CurrentMessageSink s;
+    return s;
+}
+
+CatalogueRecords CatalogueEditorBase::records() const
+{
+    return CatalogueRecords(db(), editorClock(), editorSink(), kind_);
+}
+
+int CatalogueEditorBase::columnWidth(const char *column) const
+{
+    return CatalogueRules::textWidth(kind_.table, QString::fromUtf8(column));
+}
+
+bool CatalogueEditorBase::databaseOpen()
+{
+    if (G().db && G().db->isOpen()) return true;
+    MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
+    return false;
+}
+
+bool CatalogueEditorBase::openEditor(CatalogueEditorBase &editor)
+{
+    if (editor.loadFailed()) return false;   // the reason was shown
+    editor.exec();
+    return editor.savedAny();
+}
+
+bool CatalogueEditorBase::autoNumbers() const
+{
+    return &kind_ == &CatalogueKind::books() ? G().SysParam.AutoCreateBookNum : G().SysParam.AutoCreateMagazineNum;
+}
+
+QString CatalogueEditorBase::nextNumber() const
+{
+    return records().nextNumber(&kind_ == &CatalogueKind::books() ? G().SysParam.B_Length : G().SysParam.M_Length);
+}
+
+void CatalogueEditorBase::offerNumberIfEmpty()
+{
+    if (!addMode_ || !autoNumbers() || !numberEdit_->text().trimmed().isEmpty()) return;
+    numberEdit_->setText(nextNumber());
+}
+
+void CatalogueEditorBase::numberRulesClosed()
+{
+    if (!addMode_) return;
+    numberEdit_->setText(nextNumber());
+}
+
+bool CatalogueEditorBase::guarded(const std::function<void()> &f) const
+{
+    try {
+        f();
+        return true;
+    } catch (const DbError &e) {
+        MessageSink::current().notify(e.message(), MsgKind::Error);
+        return false;
+    }
+}
+
+bool CatalogueEditorBase::askRecall(const QString &what) const
+{
+    return MessageSink::current().ask(
+        QStringLiteral("从库中检索到拥有%1的%2资料，是否调用其相关信息？").arg(what, kind_.noun), AskKind::YesNo);
+}
+
+void CatalogueEditorBase::focusOn(QWidget *w)
+{
+    if (!w) return;
+    int page = 0;   // a control outside the pages shows the first one
+    for (int i = 0; i < PageControl->count(); ++i)
+        if (PageControl->widget(i)->isAncestorOf(w)) page = i;
+    PageControl->setCurrentIndex(page);
+    w->setFocus();
+    if (auto *e = qobject_cast<QLineEdit *>(w)) e->selectAll();
+}
+
+void CatalogueEditorBase::noteSaved(const QStringList &numbers, const QString &unit)
+{
+    lastSaved_ = numbers;
+    savedAny_ = true;
+    SaveInfor->setText(numbers.size() == 1
+                           ? QStringLiteral("已保存：%1").arg(numbers.first())
+                           : QStringLiteral("已保存%1%2：%3～%4").arg(numbers.size()).arg(unit, numbers.first(), numbers.last()));
+}
+
+void CatalogueEditorBase::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (focusedOnce_) return;
+    focusedOnce_ = true;
+    if (addMode_ && autoNumbers()) firstTypedField()->setFocus();
+    else numberEdit_->setFocus();
+}
+
+void CatalogueEditorBase::FormShow()
+{
+    if (!G().db || !G().db->isOpen()) {
+        loadFailed_ = true;
+        return;
+    }
+    PageControl->setCurrentIndex(0);
+    const bool done = guarded([this] {
+        fillLists();
+        if (addMode_) {
+            startNewRecord();
+        } else if (!loadRecord(id_)) {
+            loadFailed_ = true;
+            MessageSink::current().notify(kind_.notFoundText(), MsgKind::Warn);
+        }
+    });
+    if (!done) loadFailed_ = true;
+}
+
+void CatalogueEditorBase::SaveAndCloseClick()
+{
+    if (save()) accept();
+}
+
+void CatalogueEditorBase::SaveAndContinuClick()
+{
+    if (!addMode_ || !save()) return;
+    guarded([this] { startNewRecord(); });
+}
 
 QLineEdit *CatalogueEditorBase::makeEdit(QWidget *parent, const char *name, int maxLength)
 {
@@ -116,6 +255,38 @@ QWidget *CatalogueEditorBase::withButton(QWidget *parent, QLineEdit *edit, const
     h->addWidget(b);
     *button = b;
     return box;
+}
+
+MoneyEdit *CatalogueEditorBase::makePrice(QWidget *parent, const char *name)
+{
+    auto *e = new MoneyEdit(QStringLiteral("元"), parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(20);
+    e->setMinimumWidth(110);
+    return e;
+}
+
+void CatalogueEditorBase::showPrice(MoneyEdit *edit, const QString &text)
+{
+    bool ok = false;
+    const Money m = Money::parseTyped(text.trimmed(), &ok);
+    if (ok) edit->setValue(m);
+    else edit->setText(text);
+}
+
+QString CatalogueEditorBase::pickText(const QComboBox *box)
+{
+    const QString t = box->currentText();
+    return t.trimmed() == QStringLiteral("编辑") ? QString() : t;
+}
+
+void CatalogueEditorBase::showPicks(std::initializer_list<std::pair<QComboBox *, QString>> values)
+{
+    for (auto [box, value] : values) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(-1);
+        box->setEditText(value);
+    }
 }
 
 QLabel *CatalogueEditorBase::fieldLabel(QWidget *parent, const QString &text)
@@ -257,8 +428,63 @@ QWidget *CatalogueEditorBase::buildCommandRow()
         b->setMinimumSize(112, 32);
         h->addWidget(b);
     }
+    SaveInfor = new QLabel(row);
+    SaveInfor->setObjectName(QStringLiteral("SaveInfor"));
+    SaveInfor->setStyleSheet(QStringLiteral("color: #2e7d32;"));
+    h->insertWidget(1, SaveInfor);
+    connect(SaveAndContinu, &QPushButton::clicked, this, &CatalogueEditorBase::SaveAndContinuClick);
+    connect(SaveAndClose, &QPushButton::clicked, this, &CatalogueEditorBase::SaveAndCloseClick);
     connect(CancelAndClose, &QPushButton::clicked, this, &CatalogueEditorBase::CancelAndCloseClick);
     return row;
+}
+
+QGroupBox *CatalogueEditorBase::buildSettingsGroup(const QString &sameNumberCaption)
+{
+    SettingsGroup = new QGroupBox(QStringLiteral("图书录入参数设置"), this);
+    SettingsGroup->setObjectName(QStringLiteral("SettingsGroup"));
+    CopyPrior = makeButton(SettingsGroup, "CopyPrior", QStringLiteral("复制上本图书信息(&C)"));
+    SpeedButton1 = makeButton(SettingsGroup, "SpeedButton1", QStringLiteral("设置图书编号规则(&N)"));
+    CheckBox2 = new QCheckBox(QStringLiteral("存在同名图书时弹出提示"), SettingsGroup);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->setChecked(true);
+    CheckBox3 = new QCheckBox(sameNumberCaption, SettingsGroup);
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox3->setChecked(true);
+    auto *sg = new QGridLayout(SettingsGroup);
+    sg->setContentsMargins(10, 4, 10, 6);
+    sg->setHorizontalSpacing(10);
+    sg->setVerticalSpacing(2);
+    sg->addWidget(CopyPrior, 0, 0);
+    sg->addWidget(SpeedButton1, 1, 0);
+    sg->addWidget(CheckBox2, 0, 1);
+    sg->addWidget(CheckBox3, 1, 1);
+    connect(CopyPrior, &QPushButton::clicked, this, &CatalogueEditorBase::CopyPriorClick);
+    connect(SpeedButton1, &QPushButton::clicked, this, &CatalogueEditorBase::SpeedButton1Click);
+    return SettingsGroup;
+}
+
+void CatalogueEditorBase::layOutScreen(QWidget *lookup, QGroupBox *planGroup, QWidget *commands)
+{
+    auto *groups = new QHBoxLayout;
+    groups->setSpacing(10);
+    groups->addWidget(planGroup, 1);
+    groups->addWidget(SettingsGroup, 1);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(10, 8, 10, 10);
+    root->setSpacing(8);
+    root->addWidget(lookup);
+    root->addWidget(PageControl, 1);
+    root->addLayout(groups);
+    root->addWidget(commands);
+}
+
+void CatalogueEditorBase::showEditMode(QGroupBox *planGroup, const QString &saveCaption)
+{
+    planGroup->hide();
+    SettingsGroup->hide();
+    SaveAndContinu->hide();
+    SaveAndClose->setText(saveCaption);
+    resize(width(), height() - 68);   // the two setting groups are not there
 }
 
 void CatalogueEditorBase::setFieldChain(const QList<QWidget *> &fields)

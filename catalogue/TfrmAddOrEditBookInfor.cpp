@@ -1,11 +1,7 @@
 #include "TfrmAddOrEditBookInfor.h"
 
-#include "CatalogueRules.h"
-#include "Clock.h"
 #include "CurrentClock.h"
-#include "Database.h"
 #include "DateFormats.h"
-#include "Globals.h"
 #include "MessageSink.h"
 #include "MoneyEdit.h"
 #include "PictureBox.h"
@@ -27,30 +23,7 @@
 
 namespace {
 
-CurrentClock &editorClock()
-{
-    static CurrentClock c;
-    return c;
-}
-
-CurrentMessageSink &editorSink()
-{
-    static CurrentMessageSink s;
-    return s;
-}
-
 const QString kCaller = QStringLiteral("frmAddOrEditBookInfor");
-
-// A stored or recalled price shown in the money format; anything else as it is.
-void showPrice(MoneyEdit *edit, const QString &text)
-{
-    bool ok = false;
-    const Money m = Money::parseTyped(text.trimmed(), &ok);
-    if (ok) edit->setValue(m);
-    else edit->setText(text);
-}
-
-int columnWidth(const char *column) { return CatalogueRules::textWidth(QStringLiteral("图书资料"), QString::fromUtf8(column)); }
 
 QSpinBox *makeCount(QWidget *parent, const char *name)
 {
@@ -68,31 +41,20 @@ QSpinBox *makeCount(QWidget *parent, const char *name)
 } // namespace
 
 TfrmAddOrEditBookInfor::TfrmAddOrEditBookInfor(QWidget *parent, qint64 id)
-    : CatalogueEditorBase(parent, id == 0, kCaller), id_(id)
+    : CatalogueEditorBase(parent, id, kCaller, CatalogueKind::books())
 {
     setObjectName(QStringLiteral("frmAddOrEditBookInfor"));
     setWindowTitle(addMode_ ? QStringLiteral("添加图书信息") : QStringLiteral("修改当前选中的图书信息"));
     buildUi();
-    if (!addMode_) {
-        VolumeGroup->hide();
-        SettingsGroup->hide();
-        SaveAndContinu->hide();
-        SaveAndClose->setText(QStringLiteral("保存退出(&S)"));
-        resize(width(), height() - 68);   // the two setting groups are not there
-    }
+    if (!addMode_) showEditMode(VolumeGroup, QStringLiteral("保存退出(&S)"));
     FormShow();
 }
 
 bool TfrmAddOrEditBookInfor::open(QWidget *parent, qint64 id)
 {
-    if (!G().db || !G().db->isOpen()) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return false;
-    }
+    if (!databaseOpen()) return false;
     TfrmAddOrEditBookInfor editor(parent, id);
-    if (editor.loadFailed()) return false;   // the reason was shown
-    editor.exec();
-    return editor.savedAny();
+    return openEditor(editor);
 }
 
 BookRecords TfrmAddOrEditBookInfor::rules() const { return BookRecords(db(), editorClock(), editorSink()); }
@@ -111,6 +73,7 @@ void TfrmAddOrEditBookInfor::buildUi()
     PageControl->addTab(summaryPage, QStringLiteral("内容简介"));
 
     Book_NO = makeEdit(page, "Book_NO", columnWidth("图书编号"));
+    numberEdit_ = Book_NO;
     Book_ISBN = makeEdit(page, "Book_ISBN", columnWidth("标准ISBN"));
     Book_Name = makeEdit(page, "Book_Name", columnWidth("图书名称"));
     Book_TypeNO = makeEdit(page, "Book_TypeNO", columnWidth("分类号"));
@@ -124,10 +87,7 @@ void TfrmAddOrEditBookInfor::buildUi()
     Book_Index->setFocusPolicy(Qt::NoFocus);
     Book_Index->setStyleSheet(QStringLiteral("QLineEdit { background-color: #efefef; }"));
     Book_Writer = makeEdit(page, "Book_Writer", columnWidth("作者信息"));
-    Book_Price = new MoneyEdit(QStringLiteral("元"), page);
-    Book_Price->setObjectName(QStringLiteral("Book_Price"));
-    Book_Price->setMaxLength(20);
-    Book_Price->setMinimumWidth(110);
+    Book_Price = makePrice(page, "Book_Price");
     Book_Public = makeEdit(page, "Book_Public", columnWidth("出版社"));
     QWidget *publicBox = withButton(page, Book_Public, "Book_PublicButton", &Book_PublicButton);
     Book_PublicButton->setToolTip(QStringLiteral("选择出版社"));
@@ -248,49 +208,11 @@ void TfrmAddOrEditBookInfor::buildUi()
             else if (v > 99) s->setValue(99);
         });
 
-    SettingsGroup = new QGroupBox(QStringLiteral("图书录入参数设置"), this);
-    SettingsGroup->setObjectName(QStringLiteral("SettingsGroup"));
-    CopyPrior = makeButton(SettingsGroup, "CopyPrior", QStringLiteral("复制上本图书信息(&C)"));
-    SpeedButton1 = makeButton(SettingsGroup, "SpeedButton1", QStringLiteral("设置图书编号规则(&N)"));
-    CheckBox2 = new QCheckBox(QStringLiteral("存在同名图书时弹出提示"), SettingsGroup);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->setChecked(true);
-    CheckBox3 = new QCheckBox(QStringLiteral("存在相同ISBN时直接调用"), SettingsGroup);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    CheckBox3->setChecked(true);
-    auto *sg = new QGridLayout(SettingsGroup);
-    sg->setContentsMargins(10, 4, 10, 6);
-    sg->setHorizontalSpacing(10);
-    sg->setVerticalSpacing(2);
-    sg->addWidget(CopyPrior, 0, 0);
-    sg->addWidget(SpeedButton1, 1, 0);
-    sg->addWidget(CheckBox2, 0, 1);
-    sg->addWidget(CheckBox3, 1, 1);
-    connect(CopyPrior, &QPushButton::clicked, this, &TfrmAddOrEditBookInfor::CopyPriorClick);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TfrmAddOrEditBookInfor::SpeedButton1Click);
-    auto *groups = new QHBoxLayout;
-    groups->setSpacing(10);
-    groups->addWidget(VolumeGroup, 1);
-    groups->addWidget(SettingsGroup, 1);
-
-    QWidget *commands = buildCommandRow();
-    SaveInfor = new QLabel(commands);
-    SaveInfor->setObjectName(QStringLiteral("SaveInfor"));
-    SaveInfor->setStyleSheet(QStringLiteral("color: #2e7d32;"));
-    static_cast<QHBoxLayout *>(commands->layout())->insertWidget(1, SaveInfor);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(10, 8, 10, 10);
-    root->setSpacing(8);
-    root->addWidget(lookup);
-    root->addWidget(PageControl, 1);
-    root->addLayout(groups);
-    root->addWidget(commands);
+    buildSettingsGroup(QStringLiteral("存在相同ISBN时直接调用"));
+    layOutScreen(lookup, VolumeGroup, buildCommandRow());
 
     connect(Book_TypeNOButton, &QPushButton::clicked, this, &TfrmAddOrEditBookInfor::Book_TypeNOButtonClick);
     connect(Book_PublicButton, &QPushButton::clicked, this, &TfrmAddOrEditBookInfor::Book_PublicButtonClick);
-    connect(SaveAndContinu, &QPushButton::clicked, this, &TfrmAddOrEditBookInfor::SaveAndContinuClick);
-    connect(SaveAndClose, &QPushButton::clicked, this, &TfrmAddOrEditBookInfor::SaveAndCloseClick);
     connect(Book_TypeIndex, &QLineEdit::textEdited, this, [this] { seqTyped_ = true; });
 
     setFieldChain({Book_NO, Book_ISBN, Book_Price, Book_Name, Book_Writer, Book_TypeNO, Book_TypeName,
@@ -300,36 +222,7 @@ void TfrmAddOrEditBookInfor::buildUi()
     resize(1000, 700);
 }
 
-void TfrmAddOrEditBookInfor::showEvent(QShowEvent *event)
-{
-    CatalogueEditorBase::showEvent(event);
-    if (focusedOnce_) return;
-    focusedOnce_ = true;
-    if (!addMode_) Book_NO->setFocus();
-    else if (G().SysParam.AutoCreateBookNum) Book_ISBN->setFocus();
-    else Book_NO->setFocus();
-}
-
-void TfrmAddOrEditBookInfor::FormShow()
-{
-    if (!G().db || !G().db->isOpen()) {
-        loadFailed_ = true;
-        return;
-    }
-    PageControl->setCurrentIndex(0);
-    try {
-        fillPickLists();
-        if (addMode_) {
-            startNewRecord();
-        } else if (!loadRecord(id_)) {
-            loadFailed_ = true;
-            MessageSink::current().notify(QStringLiteral("没有找到要修改的图书信息，它可能已被删除！"), MsgKind::Warn);
-        }
-    } catch (const DbError &e) {
-        loadFailed_ = true;
-        MessageSink::current().notify(e.message(), MsgKind::Error);
-    }
-}
+QWidget *TfrmAddOrEditBookInfor::firstTypedField() const { return Book_ISBN; }
 
 void TfrmAddOrEditBookInfor::showRecord(const BookRecord &r)
 {
@@ -356,12 +249,7 @@ void TfrmAddOrEditBookInfor::showRecord(const BookRecord &r)
     Book_Memo->setPlainText(r.memo);
     setDate(Book_InDate, r.inDate);
     inputindex->setText(r.batch);
-    for (auto [box, value] : std::initializer_list<std::pair<QComboBox *, QString>>{{Book_s, r.secret}, {Book_Pos, r.position}, {book_area, r.area},
-                              {book_theme, r.theme}, {book_age, r.age}}) {
-        const QSignalBlocker quiet(box);
-        box->setCurrentIndex(-1);
-        box->setEditText(value);
-    }
+    showPicks({{Book_s, r.secret}, {Book_Pos, r.position}, {book_area, r.area}, {book_theme, r.theme}, {book_age, r.age}});
     carrier_ = r.carrier;
     setPicture(r.picture);
 }
@@ -378,8 +266,8 @@ void TfrmAddOrEditBookInfor::startNewRecord()
     titleHandled_.clear();
     classHandled_.clear();
     for (QCheckBox *c : {CheckTwo, CheckThree, CheckNum, CheckSames}) c->setChecked(false);
-    if (G().SysParam.AutoCreateBookNum) {
-        Book_NO->setText(rules().nextNumber(G().SysParam.B_Length));
+    if (autoNumbers()) {
+        Book_NO->setText(nextNumber());
         Book_ISBN->setFocus();
     } else {
         Book_NO->setFocus();
@@ -432,15 +320,11 @@ BookRecord TfrmAddOrEditBookInfor::collect() const
     r.memo = Book_Memo->toPlainText();
     r.inDate = dateOf(Book_InDate);
     r.batch = inputindex->text();
-    auto pick = [](const QComboBox *box) {
-        const QString t = box->currentText();
-        return t.trimmed() == QStringLiteral("编辑") ? QString() : t;
-    };
-    r.secret = pick(Book_s);
-    r.position = pick(Book_Pos);
-    r.area = pick(book_area);
-    r.theme = pick(book_theme);
-    r.age = pick(book_age);
+    r.secret = pickText(Book_s);
+    r.position = pickText(Book_Pos);
+    r.area = pickText(book_area);
+    r.theme = pickText(book_theme);
+    r.age = pickText(book_age);
     r.carrier = carrier_;
     r.picture = Pic->jpegBytes();
     // A new copy gets its numbers inside the save unless 种次号 was typed by hand; a corrected copy
@@ -487,11 +371,7 @@ void TfrmAddOrEditBookInfor::fieldLeft(QWidget *field)
         pickListEdit(box);
 }
 
-void TfrmAddOrEditBookInfor::Book_NOExit()
-{
-    if (!addMode_ || !G().SysParam.AutoCreateBookNum || !Book_NO->text().trimmed().isEmpty()) return;
-    Book_NO->setText(rules().nextNumber(G().SysParam.B_Length));
-}
+void TfrmAddOrEditBookInfor::Book_NOExit() { offerNumberIfEmpty(); }
 
 void TfrmAddOrEditBookInfor::allocateCallNumber()
 {
@@ -503,13 +383,11 @@ void TfrmAddOrEditBookInfor::allocateCallNumber()
         Book_Index->clear();
         return;
     }
-    try {
+    guarded([&] {
         const BookRecords::CallNumber c = rules().callNumberFor(cls, Book_Name->text(), Book_ISBN->text());
         Book_TypeIndex->setText(QString::number(c.seq));
         Book_Index->setText(c.callNumber);
-    } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), MsgKind::Error);
-    }
+    });
 }
 
 void TfrmAddOrEditBookInfor::Book_TypeNOExit()
@@ -553,12 +431,8 @@ void TfrmAddOrEditBookInfor::recallInto(const BookRecord &from, bool withTitle)
     Book_Public->setText(from.publisher);
     Book_City->setText(from.city);
     Book_Year->setText(from.year);
-    for (auto [box, value] : std::initializer_list<std::pair<QComboBox *, QString>>{{Book_s, from.secret}, {Book_Pos, from.position}, {book_area, from.area},
-                              {book_theme, from.theme}, {book_age, from.age}}) {
-        const QSignalBlocker quiet(box);
-        box->setCurrentIndex(-1);
-        box->setEditText(value);
-    }
+    showPicks({{Book_s, from.secret}, {Book_Pos, from.position}, {book_area, from.area}, {book_theme, from.theme},
+               {book_age, from.age}});
     setDate(Book_InDate, from.inDate.isValid() ? from.inDate : editorClock().today());
     Book_Summary->setPlainText(from.summary);
     Book_pagecount->setText(from.pages);
@@ -582,18 +456,9 @@ void TfrmAddOrEditBookInfor::isbnRecall()
         return;
     }
     std::optional<BookRecord> found;
-    try {
-        found = rules().findByIsbn(isbn);
-    } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), MsgKind::Error);
-        return;
-    }
-    if (!found) return;
+    if (!guarded([&] { found = rules().findByIsbn(isbn); }) || !found) return;
     // 存在相同ISBN时直接调用: the copy is taken without asking.
-    if (!CheckBox3->isChecked()
-        && !MessageSink::current().ask(QStringLiteral("从库中检索到拥有相同ISBN号的图书资料，是否调用其相关信息？"),
-                                       AskKind::YesNo))
-        return;
+    if (!CheckBox3->isChecked() && !askRecall(QStringLiteral("相同ISBN号"))) return;
     lastIsbn_ = isbn;
     lastTitle_ = found->title;
     carrier_ = found->carrier;
@@ -615,15 +480,7 @@ void TfrmAddOrEditBookInfor::Book_NameExit()
         return;
     titleHandled_ = title;
     std::optional<BookRecord> found;
-    try {
-        found = rules().findByTitle(title);
-    } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), MsgKind::Error);
-        return;
-    }
-    if (!found) return;
-    if (!MessageSink::current().ask(QStringLiteral("从库中检索到拥有相同名称的图书资料，是否调用其相关信息？"), AskKind::YesNo))
-        return;
+    if (!guarded([&] { found = rules().findByTitle(title); }) || !found || !askRecall(QStringLiteral("相同名称"))) return;
     lastTitle_ = title;
     lastIsbn_ = found->isbn;
     carrier_ = found->carrier;
@@ -666,12 +523,6 @@ void TfrmAddOrEditBookInfor::Book_PublicButtonClick()
     Book_Public->setFocus();
 }
 
-void TfrmAddOrEditBookInfor::numberRulesClosed()
-{
-    if (!addMode_) return;
-    Book_NO->setText(rules().nextNumber(G().SysParam.B_Length));
-}
-
 void TfrmAddOrEditBookInfor::focusField(BookRecords::Field field)
 {
     using F = BookRecords::Field;
@@ -708,10 +559,7 @@ void TfrmAddOrEditBookInfor::focusField(BookRecords::Field field)
     case F::Plan: w = CheckNum; break;
     case F::None: break;
     }
-    if (!w) return;
-    PageControl->setCurrentIndex(w == Book_Summary ? 1 : 0);
-    w->setFocus();
-    if (auto *e = qobject_cast<QLineEdit *>(w)) e->selectAll();
+    focusOn(w);
 }
 
 bool TfrmAddOrEditBookInfor::save()
@@ -730,10 +578,7 @@ bool TfrmAddOrEditBookInfor::save()
     prior_->seq = r.seq;
     prior_->callNumber = r.callNumber;
     prior_->inDate = r.inDate;
-    lastSaved_ = numbers;
-    noteSaved();
-    SaveInfor->setText(numbers.size() == 1 ? QStringLiteral("已保存：%1").arg(numbers.first())
-                                           : QStringLiteral("已保存%1本：%2～%3").arg(numbers.size()).arg(numbers.first(), numbers.last()));
+    noteSaved(numbers, QStringLiteral("本"));
     if (!addMode_) {
         loaded_ = r;
         startNumber_ = r.number;
@@ -743,19 +588,4 @@ bool TfrmAddOrEditBookInfor::save()
         Book_Index->setText(r.callNumber);
     }
     return true;
-}
-
-void TfrmAddOrEditBookInfor::SaveAndCloseClick()
-{
-    if (save()) accept();
-}
-
-void TfrmAddOrEditBookInfor::SaveAndContinuClick()
-{
-    if (!addMode_ || !save()) return;
-    try {
-        startNewRecord();
-    } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), MsgKind::Error);
-    }
 }

@@ -20,14 +20,10 @@ public:
 
     // Shows the editor modally; true when at least one copy was saved.
     static bool open(QWidget *parent, qint64 id = 0);
-    bool loadFailed() const { return loadFailed_; }
-    // The numbers written by the last save.
-    QStringList lastSavedNumbers() const { return lastSaved_; }
     // The entry the multi-volume settings ask for.
     BookEntryPlan plan() const;
 
 public slots:
-    void FormShow();
     void Book_NOExit();
     void Book_ISBNExit();
     void Book_NameExit();
@@ -36,19 +32,17 @@ public slots:
     void inputindexExit();
     void Book_TypeNOButtonClick();
     void Book_PublicButtonClick();
-    void CopyPriorClick();
-    void SaveAndContinuClick();
-    void SaveAndCloseClick();
+    void CopyPriorClick() override;
 
 protected:
     void fieldLeft(QWidget *field) override;
-    void numberRulesClosed() override;
-    void showEvent(QShowEvent *event) override;
+    void startNewRecord() override;
+    bool loadRecord(qint64 id) override;
+    bool save() override;
+    QWidget *firstTypedField() const override;
 
 private:
     void buildUi();
-    void startNewRecord();
-    bool loadRecord(qint64 id);
     void showRecord(const BookRecord &r);
     BookRecord collect() const;
     void recallInto(const BookRecord &from, bool withTitle);
@@ -56,22 +50,17 @@ private:
     void isbnRecall();
     void focusField(BookRecords::Field field);
     void volumeChecked(QCheckBox *which, bool on);
-    bool save();
     BookRecords rules() const;
 
-    qint64 id_ = 0;
     BookRecord loaded_;              // the copy as loaded (修改) or last saved
     QString startNumber_, startClass_;
     int startSeq_ = 0;
-    QString lastIsbn_, lastTitle_;   // of the last recall
-    QString isbnHandled_, titleHandled_, classHandled_;
+    QString lastIsbn_;               // of the last recall
+    QString isbnHandled_, classHandled_;
     bool seqTyped_ = false;          // 种次号 typed by hand since the last allocation
     QString carrier_;                // 载体形态 (no control of its own)
     std::optional<BookRecord> prior_;   // the record saved last (复制上本图书信息)
-    QStringList lastSaved_;
-    bool focusedOnce_ = false;
 
-    QTabWidget *PageControl = nullptr;
     QLineEdit *Book_NO = nullptr;
     QLineEdit *Book_ISBN = nullptr;
     QLineEdit *Book_Name = nullptr;
@@ -103,12 +92,10 @@ private:
     QComboBox *book_theme = nullptr;
     QComboBox *book_age = nullptr;
     QGroupBox *VolumeGroup = nullptr;
-    QGroupBox *SettingsGroup = nullptr;
     QCheckBox *CheckTwo = nullptr;
     QCheckBox *CheckThree = nullptr;
     QCheckBox *CheckNum = nullptr;
     QCheckBox *CheckSames = nullptr;
     QSpinBox *NumSet = nullptr;
     QSpinBox *SamesSet = nullptr;
-    QLabel *SaveInfor = nullptr;
 };

@@ -1,10 +1,6 @@
 #include "TfrmAddOrEditMagazineInfor.h"
 
-#include "CatalogueRules.h"
-#include "Clock.h"
 #include "CurrentClock.h"
-#include "Database.h"
-#include "Globals.h"
 #include "MessageSink.h"
 #include "MoneyEdit.h"
 #include "PictureBox.h"
@@ -26,30 +22,7 @@
 
 namespace {
 
-CurrentClock &editorClock()
-{
-    static CurrentClock c;
-    return c;
-}
-
-CurrentMessageSink &editorSink()
-{
-    static CurrentMessageSink s;
-    return s;
-}
-
 const QString kCaller = QStringLiteral("frmAddOrEditMagazineInfor");
-
-// A stored or recalled price shown in the money format; anything else as it is.
-void showPrice(MoneyEdit *edit, const QString &text)
-{
-    bool ok = false;
-    const Money m = Money::parseTyped(text.trimmed(), &ok);
-    if (ok) edit->setValue(m);
-    else edit->setText(text);
-}
-
-int columnWidth(const char *column) { return CatalogueRules::textWidth(QStringLiteral("期刊资料"), QString::fromUtf8(column)); }
 
 QSpinBox *makeSpin(QWidget *parent, const char *name, int low, int high, int value)
 {
@@ -70,31 +43,20 @@ QSpinBox *makeSpin(QWidget *parent, const char *name, int low, int high, int val
 } // namespace
 
 TfrmAddOrEditMagazineInfor::TfrmAddOrEditMagazineInfor(QWidget *parent, qint64 id)
-    : CatalogueEditorBase(parent, id == 0, kCaller), id_(id)
+    : CatalogueEditorBase(parent, id, kCaller, CatalogueKind::magazines())
 {
     setObjectName(QStringLiteral("frmAddOrEditMagazineInfor"));
     setWindowTitle(addMode_ ? QStringLiteral("添加期刊信息") : QStringLiteral("修改当前选中的期刊信息"));
     buildUi();
-    if (!addMode_) {
-        IssueGroup->hide();
-        SettingsGroup->hide();
-        SaveAndContinu->hide();
-        SaveAndClose->setText(QStringLiteral("保存退出"));
-        resize(width(), height() - 68);   // the two setting groups are not there
-    }
+    if (!addMode_) showEditMode(IssueGroup, QStringLiteral("保存退出"));
     FormShow();
 }
 
 bool TfrmAddOrEditMagazineInfor::open(QWidget *parent, qint64 id)
 {
-    if (!G().db || !G().db->isOpen()) {
-        MessageSink::current().notify(QStringLiteral("没有找到数据源！"), MsgKind::Error);
-        return false;
-    }
+    if (!databaseOpen()) return false;
     TfrmAddOrEditMagazineInfor editor(parent, id);
-    if (editor.loadFailed()) return false;
-    editor.exec();
-    return editor.savedAny();
+    return openEditor(editor);
 }
 
 MagazineRecords TfrmAddOrEditMagazineInfor::rules() const { return MagazineRecords(db(), editorClock(), editorSink()); }
@@ -110,6 +72,7 @@ void TfrmAddOrEditMagazineInfor::buildUi()
     PageControl->addTab(page, QStringLiteral("期刊基本信息"));
 
     Magazine_NO = makeEdit(page, "Magazine_NO", columnWidth("期刊编号"));
+    numberEdit_ = Magazine_NO;
     Magazine_Name = makeEdit(page, "Magazine_Name", columnWidth("期刊名称"));
     Magazine_ISBN = makeEdit(page, "Magazine_ISBN", columnWidth("标准ISBN"));
     Magazine_TypeNO = makeEdit(page, "Magazine_TypeNO", columnWidth("分类号"));
@@ -119,10 +82,7 @@ void TfrmAddOrEditMagazineInfor::buildUi()
     Magazine_PubIndex = makeEdit(page, "Magazine_PubIndex", columnWidth("刊次"));
     Magazine_IniPubIndex = makeEdit(page, "Magazine_IniPubIndex", columnWidth("总刊次"));
     Magazine_Editor = makeEdit(page, "Magazine_Editor", columnWidth("主编信息"));
-    Magazine_Price = new MoneyEdit(QStringLiteral("元"), page);
-    Magazine_Price->setObjectName(QStringLiteral("Magazine_Price"));
-    Magazine_Price->setMaxLength(20);
-    Magazine_Price->setMinimumWidth(110);
+    Magazine_Price = makePrice(page, "Magazine_Price");
     Magazine_Public = makeEdit(page, "Magazine_Public", columnWidth("出版社"));
     QWidget *publicBox = withButton(page, Magazine_Public, "Magazine_PublicButton", &Magazine_PublicButton);
     Magazine_PublicButton->setToolTip(QStringLiteral("选择出版社"));
@@ -224,49 +184,11 @@ void TfrmAddOrEditMagazineInfor::buildUi()
     ig->addLayout(runRow, 1, 0);
     connect(CheckMany, &QCheckBox::toggled, this, &TfrmAddOrEditMagazineInfor::CheckManyClick);
 
-    SettingsGroup = new QGroupBox(QStringLiteral("图书录入参数设置"), this);
-    SettingsGroup->setObjectName(QStringLiteral("SettingsGroup"));
-    CopyPrior = makeButton(SettingsGroup, "CopyPrior", QStringLiteral("复制上本图书信息(&C)"));
-    SpeedButton1 = makeButton(SettingsGroup, "SpeedButton1", QStringLiteral("设置图书编号规则(&N)"));
-    CheckBox2 = new QCheckBox(QStringLiteral("存在同名图书时弹出提示"), SettingsGroup);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->setChecked(true);
-    CheckBox3 = new QCheckBox(QStringLiteral("存在相同ISSN时弹出提示"), SettingsGroup);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    CheckBox3->setChecked(true);
-    auto *sg = new QGridLayout(SettingsGroup);
-    sg->setContentsMargins(10, 4, 10, 6);
-    sg->setHorizontalSpacing(10);
-    sg->setVerticalSpacing(2);
-    sg->addWidget(CopyPrior, 0, 0);
-    sg->addWidget(SpeedButton1, 1, 0);
-    sg->addWidget(CheckBox2, 0, 1);
-    sg->addWidget(CheckBox3, 1, 1);
-    connect(CopyPrior, &QPushButton::clicked, this, &TfrmAddOrEditMagazineInfor::CopyPriorClick);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TfrmAddOrEditMagazineInfor::SpeedButton1Click);
-    auto *groups = new QHBoxLayout;
-    groups->setSpacing(10);
-    groups->addWidget(IssueGroup, 1);
-    groups->addWidget(SettingsGroup, 1);
-
-    QWidget *commands = buildCommandRow();
-    SaveInfor = new QLabel(commands);
-    SaveInfor->setObjectName(QStringLiteral("SaveInfor"));
-    SaveInfor->setStyleSheet(QStringLiteral("color: #2e7d32;"));
-    static_cast<QHBoxLayout *>(commands->layout())->insertWidget(1, SaveInfor);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(10, 8, 10, 10);
-    root->setSpacing(8);
-    root->addWidget(lookup);
-    root->addWidget(PageControl, 1);
-    root->addLayout(groups);
-    root->addWidget(commands);
+    buildSettingsGroup(QStringLiteral("存在相同ISSN时弹出提示"));
+    layOutScreen(lookup, IssueGroup, buildCommandRow());
 
     connect(Magazine_TypeNOButton, &QPushButton::clicked, this, &TfrmAddOrEditMagazineInfor::Magazine_TypeNOButtonClick);
     connect(Magazine_PublicButton, &QPushButton::clicked, this, &TfrmAddOrEditMagazineInfor::Magazine_PublicButtonClick);
-    connect(SaveAndContinu, &QPushButton::clicked, this, &TfrmAddOrEditMagazineInfor::SaveAndContinuClick);
-    connect(SaveAndClose, &QPushButton::clicked, this, &TfrmAddOrEditMagazineInfor::SaveAndCloseClick);
 
     setFieldChain({Magazine_NO, Magazine_Name, Magazine_ISBN, Magazine_PubType, Magazine_Price, Magazine_PubIndex,
                    Magazine_IniPubIndex, Magazine_PubDate, Magazine_TypeNO, Magazine_TypeName, Magazine_Editor,
@@ -275,40 +197,17 @@ void TfrmAddOrEditMagazineInfor::buildUi()
     resize(960, 620);
 }
 
-void TfrmAddOrEditMagazineInfor::showEvent(QShowEvent *event)
-{
-    CatalogueEditorBase::showEvent(event);
-    if (focusedOnce_) return;
-    focusedOnce_ = true;
-    if (addMode_ && G().SysParam.AutoCreateMagazineNum) Magazine_Name->setFocus();
-    else Magazine_NO->setFocus();
-}
+QWidget *TfrmAddOrEditMagazineInfor::firstTypedField() const { return Magazine_Name; }
 
-void TfrmAddOrEditMagazineInfor::FormShow()
+void TfrmAddOrEditMagazineInfor::fillLists()
 {
-    if (!G().db || !G().db->isOpen()) {
-        loadFailed_ = true;
-        return;
-    }
-    PageControl->setCurrentIndex(0);
-    try {
-        fillPickLists();
-        TBast bast;
-        QStringList years;
-        bast.FillYearList(years, 10);
-        YearEdit->clear();
-        YearEdit->addItems(years);
-        YearEdit->setCurrentIndex(0);
-        if (addMode_) {
-            startNewRecord();
-        } else if (!loadRecord(id_)) {
-            loadFailed_ = true;
-            MessageSink::current().notify(QStringLiteral("没有找到要修改的期刊信息，它可能已被删除！"), MsgKind::Warn);
-        }
-    } catch (const DbError &e) {
-        loadFailed_ = true;
-        MessageSink::current().notify(e.message(), MsgKind::Error);
-    }
+    fillPickLists();
+    TBast bast;
+    QStringList years;
+    bast.FillYearList(years, 10);
+    YearEdit->clear();
+    YearEdit->addItems(years);
+    YearEdit->setCurrentIndex(0);
 }
 
 void TfrmAddOrEditMagazineInfor::showRecord(const MagazineRecord &r, bool withTitle)
@@ -325,11 +224,7 @@ void TfrmAddOrEditMagazineInfor::showRecord(const MagazineRecord &r, bool withTi
     Magazine_Public->setText(r.publisher);
     Magazine_City->setText(r.city);
     setDate(Magazine_PubDate, r.pubDate);
-    for (auto [box, value] : std::initializer_list<std::pair<QComboBox *, QString>>{{Magazine_PubType, r.pubType}, {Magazine_s, r.secret}, {Magazine_Pos, r.position}}) {
-        const QSignalBlocker quiet(box);
-        box->setCurrentIndex(-1);
-        box->setEditText(value);
-    }
+    showPicks({{Magazine_PubType, r.pubType}, {Magazine_s, r.secret}, {Magazine_Pos, r.position}});
     setDate(Magazine_InDate, r.inDate);
     Magazine_pagecount->setText(r.pages);
     Magazine_size->setText(r.size);
@@ -351,8 +246,8 @@ void TfrmAddOrEditMagazineInfor::startNewRecord()
     titleHandled_.clear();
     CheckMany->setChecked(false);
     CheckManyClick(false);
-    if (G().SysParam.AutoCreateMagazineNum) {
-        Magazine_NO->setText(rules().nextNumber(G().SysParam.M_Length));
+    if (autoNumbers()) {
+        Magazine_NO->setText(nextNumber());
         Magazine_Name->setFocus();
     } else {
         Magazine_NO->setFocus();
@@ -383,11 +278,7 @@ MagazineRecord TfrmAddOrEditMagazineInfor::collect() const
     r.title = Magazine_Name->text();
     r.issn = Magazine_ISBN->text();
     r.issnPlain = issnPlain_;
-    auto pick = [](const QComboBox *box) {
-        const QString t = box->currentText();
-        return t.trimmed() == QStringLiteral("编辑") ? QString() : t;
-    };
-    r.pubType = pick(Magazine_PubType);
+    r.pubType = pickText(Magazine_PubType);
     r.issue = Magazine_PubIndex->text();
     r.runningIssue = Magazine_IniPubIndex->text();
     r.classCode = Magazine_TypeNO->text();
@@ -397,13 +288,13 @@ MagazineRecord TfrmAddOrEditMagazineInfor::collect() const
     r.publisher = Magazine_Public->text();
     r.city = Magazine_City->text();
     r.pubDate = dateOf(Magazine_PubDate);
-    r.position = pick(Magazine_Pos);
+    r.position = pickText(Magazine_Pos);
     r.pages = Magazine_pagecount->text();
     r.size = Magazine_size->text();
     r.language = Magazine_language->text();
     r.accessory = Magazine_accessory->text();
     r.printType = Book_PrintType->text();
-    r.secret = pick(Magazine_s);
+    r.secret = pickText(Magazine_s);
     r.inDate = dateOf(Magazine_InDate);
     r.memo = Magazine_Memo->toPlainText();
     r.picture = Pic->jpegBytes();
@@ -441,11 +332,7 @@ void TfrmAddOrEditMagazineInfor::fieldLeft(QWidget *field)
         pickListEdit(box);
 }
 
-void TfrmAddOrEditMagazineInfor::Magazine_NOExit()
-{
-    if (!addMode_ || !G().SysParam.AutoCreateMagazineNum || !Magazine_NO->text().trimmed().isEmpty()) return;
-    Magazine_NO->setText(rules().nextNumber(G().SysParam.M_Length));
-}
+void TfrmAddOrEditMagazineInfor::Magazine_NOExit() { offerNumberIfEmpty(); }
 
 void TfrmAddOrEditMagazineInfor::Magazine_ISBNExit()
 {
@@ -455,15 +342,7 @@ void TfrmAddOrEditMagazineInfor::Magazine_ISBNExit()
         return;
     issnHandled_ = issn;
     std::optional<MagazineRecord> found;
-    try {
-        found = rules().findByIssn(issn);
-    } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), MsgKind::Error);
-        return;
-    }
-    if (!found) return;
-    if (!MessageSink::current().ask(QStringLiteral("从库中检索到拥有相同ISBN号的期刊资料，是否调用其相关信息？"), AskKind::YesNo))
-        return;
+    if (!guarded([&] { found = rules().findByIssn(issn); }) || !found || !askRecall(QStringLiteral("相同ISBN号"))) return;
     lastIssn_ = issn;
     lastTitle_ = found->title;
     showRecord(*found);
@@ -479,15 +358,7 @@ void TfrmAddOrEditMagazineInfor::Magazine_NameExit()
         return;
     titleHandled_ = title;
     std::optional<MagazineRecord> found;
-    try {
-        found = rules().findByTitle(title);
-    } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), MsgKind::Error);
-        return;
-    }
-    if (!found) return;
-    if (!MessageSink::current().ask(QStringLiteral("从库中检索到拥有相同名称的期刊资料，是否调用其相关信息？"), AskKind::YesNo))
-        return;
+    if (!guarded([&] { found = rules().findByTitle(title); }) || !found || !askRecall(QStringLiteral("相同名称"))) return;
     lastTitle_ = title;
     lastIssn_ = found->issn;
     showRecord(*found, false);
@@ -525,12 +396,6 @@ void TfrmAddOrEditMagazineInfor::Magazine_PublicButtonClick()
     Magazine_Public->setFocus();
 }
 
-void TfrmAddOrEditMagazineInfor::numberRulesClosed()
-{
-    if (!addMode_) return;
-    Magazine_NO->setText(rules().nextNumber(G().SysParam.M_Length));
-}
-
 void TfrmAddOrEditMagazineInfor::focusField(MagazineRecords::Field field)
 {
     using F = MagazineRecords::Field;
@@ -562,9 +427,7 @@ void TfrmAddOrEditMagazineInfor::focusField(MagazineRecords::Field field)
     case F::Plan: w = ENum; break;
     case F::None: break;
     }
-    if (!w) return;
-    w->setFocus();
-    if (auto *e = qobject_cast<QLineEdit *>(w)) e->selectAll();
+    focusOn(w);
 }
 
 bool TfrmAddOrEditMagazineInfor::save()
@@ -581,28 +444,10 @@ bool TfrmAddOrEditMagazineInfor::save()
     prior_ = typed;
     prior_->inDate = r.inDate;
     prior_->issnPlain = r.issnPlain;
-    lastSaved_ = numbers;
-    noteSaved();
-    SaveInfor->setText(numbers.size() == 1 ? QStringLiteral("已保存：%1").arg(numbers.first())
-                                           : QStringLiteral("已保存%1期：%2～%3").arg(numbers.size()).arg(numbers.first(), numbers.last()));
+    noteSaved(numbers, QStringLiteral("期"));
     if (!addMode_) {
         loaded_ = r;
         startNumber_ = r.number;
     }
     return true;
-}
-
-void TfrmAddOrEditMagazineInfor::SaveAndCloseClick()
-{
-    if (save()) accept();
-}
-
-void TfrmAddOrEditMagazineInfor::SaveAndContinuClick()
-{
-    if (!addMode_ || !save()) return;
-    try {
-        startNewRecord();
-    } catch (const DbError &e) {
-        MessageSink::current().notify(e.message(), MsgKind::Error);
-    }
 }

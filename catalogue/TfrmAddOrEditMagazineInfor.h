@@ -17,48 +17,39 @@ public:
     explicit TfrmAddOrEditMagazineInfor(QWidget *parent = nullptr, qint64 id = 0);
 
     static bool open(QWidget *parent, qint64 id = 0);
-    bool loadFailed() const { return loadFailed_; }
-    QStringList lastSavedNumbers() const { return lastSaved_; }
     MagazineIssuePlan plan() const;
 
 public slots:
-    void FormShow();
     void Magazine_NOExit();
     void Magazine_ISBNExit();
     void Magazine_NameExit();
     void Magazine_TypeNOButtonClick();
     void Magazine_PublicButtonClick();
     void CheckManyClick(bool on);
-    void CopyPriorClick();
-    void SaveAndContinuClick();
-    void SaveAndCloseClick();
+    void CopyPriorClick() override;
 
 protected:
     void fieldLeft(QWidget *field) override;
-    void numberRulesClosed() override;
-    void showEvent(QShowEvent *event) override;
+    void startNewRecord() override;
+    bool loadRecord(qint64 id) override;
+    void fillLists() override;
+    bool save() override;
+    QWidget *firstTypedField() const override;
 
 private:
     void buildUi();
-    void startNewRecord();
-    bool loadRecord(qint64 id);
     void showRecord(const MagazineRecord &r, bool withTitle = true);
     MagazineRecord collect() const;
     void focusField(MagazineRecords::Field field);
-    bool save();
     MagazineRecords rules() const;
 
-    qint64 id_ = 0;
     MagazineRecord loaded_;
     QString startNumber_;
-    QString lastIssn_, lastTitle_;
-    QString issnHandled_, titleHandled_;
+    QString lastIssn_;
+    QString issnHandled_;
     QString issnPlain_;                      // ISSN (no control of its own)
     std::optional<MagazineRecord> prior_;
-    QStringList lastSaved_;
-    bool focusedOnce_ = false;
 
-    QTabWidget *PageControl = nullptr;
     QLineEdit *Magazine_NO = nullptr;
     QLineEdit *Magazine_Name = nullptr;
     QLineEdit *Magazine_ISBN = nullptr;
@@ -84,11 +75,9 @@ private:
     QLineEdit *Book_PrintType = nullptr;
     QPlainTextEdit *Magazine_Memo = nullptr;
     QGroupBox *IssueGroup = nullptr;
-    QGroupBox *SettingsGroup = nullptr;
     QCheckBox *CheckMany = nullptr;
     QComboBox *YearEdit = nullptr;
     QSpinBox *BNum = nullptr;
     QSpinBox *ENum = nullptr;
     QSpinBox *overall_index = nullptr;
-    QLabel *SaveInfor = nullptr;
 };
