@@ -1,5 +1,6 @@
 // The rules of the book catalogue without widgets: saving and correcting copies, call numbers,
-// unique copy numbers, multi-volume entries, refused input, and two workstations at once.
+// multi-volume entries, refused input, the unique index and two workstations at once. What books
+// share with periodicals (taken, counted and lent numbers) is in tst_cataloguerecords.
 #include "BookRecords.h"
 #include "Isbn.h"
 #include "SqlDate.h"
@@ -106,14 +107,10 @@ private slots:
     void newCopyDefaults();
     void callNumbers();
     void quotedTitlesMatchOlderRows();
-    void duplicateNumber();
     void multiVolumeAndCopies_data();
     void multiVolumeAndCopies();
-    void multiRowsAllOrNone();
     void refusedInput_data();
     void refusedInput();
-    void lentCopyKeepsNumber();
-    void nextNumber();
     void recalls();
     void uniqueIndex();
     void racingSaves();
@@ -253,25 +250,6 @@ void TestBookRecords::quotedTitlesMatchOlderRows()
     QCOMPARE(f.count(QStringLiteral("select count(*) from 图书资料 where 图书名称=?"), {title}), 2);
 }
 
-void TestBookRecords::duplicateNumber()
-{
-    Fixture f;
-    BookRecords rules(f.db(), f.clock, f.sink);
-    f.book(QStringLiteral("00005"), QStringLiteral("已有"), QString(), QString(), 0);
-    BookRecord r;
-    r.number = QStringLiteral("00005 ");
-    r.title = QStringLiteral("新书");
-    r.priceText = QStringLiteral("1");
-    r.classCode = QStringLiteral("TP3");
-    BookRecords::Field focus = BookRecords::Field::None;
-    QVERIFY(!rules.save(r, {}, &focus));
-    QCOMPARE(focus, BookRecords::Field::Number);
-    QCOMPARE(f.sink.texts(), QStringList{QStringLiteral("图书编号[00005]已被其他图书使用，请输入其他图书编号！")});
-    QCOMPARE(f.books(), 1);
-    QCOMPARE(r.id, qint64(0));
-    QCOMPARE(r.number, QStringLiteral("00005 "));   // what was typed stays for the screen
-}
-
 void TestBookRecords::multiVolumeAndCopies_data()
 {
     QTest::addColumn<int>("volumes");
@@ -312,30 +290,6 @@ void TestBookRecords::multiVolumeAndCopies()
         ++i;
     }
     QCOMPARE(i, titles.size());
-}
-
-// When one of the numbers is taken nothing is written; a number without digits at its end cannot
-// be counted up.
-void TestBookRecords::multiRowsAllOrNone()
-{
-    Fixture f;
-    BookRecords rules(f.db(), f.clock, f.sink);
-    f.book(QStringLiteral("00104"), QStringLiteral("占号"), QString(), QString(), 0);
-    BookRecord r;
-    r.number = QStringLiteral("00100");
-    r.title = QStringLiteral("全集");
-    r.priceText = QStringLiteral("5");
-    QVERIFY(!rules.save(r, {3, 2}));
-    QCOMPARE(f.sink.last(), QStringLiteral("图书编号[00104]已被其他图书使用，请输入其他图书编号！"));
-    QCOMPARE(f.books(), 1);
-
-    r.number = QStringLiteral("ABC");
-    QVERIFY(!rules.save(r, {1, 2}));
-    QVERIFY(f.sink.last().contains(QStringLiteral("不以数字结尾")));
-    QCOMPARE(f.books(), 1);
-    // A single copy needs no counting.
-    QVERIFY(rules.save(r, {1, 1}));
-    QCOMPARE(f.books(), 2);
 }
 
 void TestBookRecords::refusedInput_data()
@@ -386,39 +340,6 @@ void TestBookRecords::refusedInput()
     QCOMPARE(f.sink.log.first().kind, QStringLiteral("warn"));
     QCOMPARE(f.books(), 0);
     compareTexts(r, typed);
-}
-
-// A lent copy keeps its number (loans name it); its other fields may be corrected.
-void TestBookRecords::lentCopyKeepsNumber()
-{
-    Fixture f;
-    BookRecords rules(f.db(), f.clock, f.sink);
-    f.book(QStringLiteral("L1"), QStringLiteral("借出的书"), QString(), QString(), 0);
-    f.db().exec(QStringLiteral("update 图书资料 set 状态='借出',借出次数=3"));
-    BookRecord r = *rules.loadByNumber(QStringLiteral("L1"));
-    r.number = QStringLiteral("L2");
-    QVERIFY(!rules.save(r));
-    QCOMPARE(f.sink.last(), QStringLiteral("图书编号为[L1]的图书已借出，不能修改图书编号！"));
-    r.number = QStringLiteral("L1");
-    r.memo = QStringLiteral("改备注");
-    QVERIFY(rules.save(r));
-    const BookRecord stored = *rules.loadByNumber(QStringLiteral("L1"));
-    QCOMPARE(stored.memo, QStringLiteral("改备注"));
-    QCOMPARE(stored.status, QStringLiteral("借出"));
-    QCOMPARE(stored.loanCount, 3);
-}
-
-void TestBookRecords::nextNumber()
-{
-    Fixture f;
-    BookRecords rules(f.db(), f.clock, f.sink);
-    QCOMPARE(rules.nextNumber(5), QStringLiteral("00001"));
-    f.book(QStringLiteral("00041"), QStringLiteral("a"), QString(), QString(), 0);
-    QCOMPARE(rules.nextNumber(5), QStringLiteral("00042"));
-    f.book(QStringLiteral("B0012"), QStringLiteral("b"), QString(), QString(), 0);
-    QCOMPARE(rules.nextNumber(5), QStringLiteral("00001"));
-    f.book(QStringLiteral("998"), QStringLiteral("c"), QString(), QString(), 0);
-    QCOMPARE(rules.nextNumber(2), QStringLiteral("999"));
 }
 
 void TestBookRecords::recalls()

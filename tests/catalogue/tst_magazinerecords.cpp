@@ -1,5 +1,6 @@
 // The rules of the periodical catalogue without widgets: saving and correcting issues, a run of
-// issues in one entry (all or none), unique numbers and refused input.
+// issues in one entry, refused input and two workstations at once. What periodicals share with
+// books (taken, counted and lent numbers) is in tst_cataloguerecords.
 #include "CatalogueFixture.h"
 #include "CatalogueRules.h"
 #include "MagazineRecords.h"
@@ -78,7 +79,6 @@ private slots:
 
     void saveReopenChange();
     void yearOfIssues();
-    void issuesAllOrNone();
     void refusedPlans_data();
     void refusedPlans();
     void refusedInput_data();
@@ -141,21 +141,6 @@ void TestMagazineRecords::yearOfIssues()
         QVERIFY(q.value(4).isNull());
         QCOMPARE(q.value(5).toString(), QStringLiteral("在馆"));
     }
-}
-
-void TestMagazineRecords::issuesAllOrNone()
-{
-    Fixture f;
-    MagazineRecords rules(f.db(), f.clock, f.sink);
-    MagazineRecord taken = typedRecord();
-    taken.number = QStringLiteral("00106");
-    QVERIFY(rules.save(taken));
-    MagazineRecord r = typedRecord();
-    r.number = QStringLiteral("00100");
-    MagazineIssuePlan plan{true, 2024, 1, 12, 100};
-    QVERIFY(!rules.save(r, plan));
-    QCOMPARE(f.sink.last(), QStringLiteral("期刊编号[00106]已被其他期刊使用，请输入其他期刊编号！"));
-    QCOMPARE(f.magazines(), 1);
 }
 
 void TestMagazineRecords::refusedPlans_data()
