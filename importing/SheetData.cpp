@@ -31,6 +31,8 @@ void SheetData::finish()
                 columns = c;
                 break;
             }
+    tooLarge = qint64(rows.size()) * columns > MaxCells;
+    if (tooLarge) return;
     for (QStringList &r : rows) {
         while (r.size() > columns) r.removeLast();
         while (r.size() < columns) r.append(QString());

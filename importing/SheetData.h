@@ -12,6 +12,10 @@
 struct SheetData {
     QList<QStringList> rows;
     int columns = 0;
+    // The used range holds more cells than MaxCells: rows are left unpadded and the workbook
+    // is refused.
+    bool tooLarge = false;
+    static constexpr qint64 MaxCells = 20'000'000;
 
     int rowCount() const { return int(rows.size()); }
     // The cell at 1-based row and column; empty outside the used range.
@@ -19,7 +23,7 @@ struct SheetData {
 
     // Stores a value at 0-based row and column, growing the table as needed.
     void set(int row, int column, const QString &value);
-    // Drops trailing empty rows and columns and makes every row columns wide.
+    // Drops trailing empty rows and columns and makes every row columns wide (unless tooLarge).
     void finish();
 };
 

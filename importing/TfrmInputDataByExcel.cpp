@@ -298,7 +298,8 @@ void TfrmInputDataByExcel::importRows()
                             MsgKind::Warn);
         return;
     }
-    const QList<QStringList> rows = ExcelImporter::dataRows(sheet_, dataRow_, int(fields.size()));
+    // The title row is never imported as data, even with a data row set above it.
+    const QList<QStringList> rows = ExcelImporter::dataRows(sheet_, qMax(dataRow_, titleRow_ + 1), int(fields.size()));
 
     ListView1->clear();
     ListView2->clear();

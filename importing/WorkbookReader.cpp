@@ -55,6 +55,10 @@ bool read(const QString &path, SheetData &sheet, QString &error)
         return fail(QStringLiteral("不是可以识别的电子表格文件（支持xlsx、xls、ods和csv）"));
     }
     if (!ok) return fail(why);
+    if (sheet.tooLarge) {
+        sheet = SheetData();
+        return fail(QStringLiteral("第一个工作表过大（超过%1个单元格），请分成几个文件导入").arg(SheetData::MaxCells));
+    }
     if (sheet.rowCount() == 0 || sheet.columns == 0) return fail(QStringLiteral("第一个工作表中没有数据"));
     return true;
 }

@@ -140,8 +140,9 @@ void TestExcelScreen::titleRowAndMessages()
     QCOMPARE(screen.dataRow(), 2);
 
     // The titles in row 3: the data row count is the used row count minus 3.
+    // A data row set above the title row does not import the titles.
     titleFlag->setText(QStringLiteral("3"));
-    dataFlag->setText(QStringLiteral("4"));
+    dataFlag->setText(QStringLiteral("1"));
     f.sink.clear();
     child<QPushButton>(&screen, "OpenButton")->click();
     QCOMPARE(f.sink.texts(), QStringList{kOpened});

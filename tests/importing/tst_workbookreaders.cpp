@@ -262,6 +262,17 @@ void TestWorkbookReaders::zipsThatCannotBeRead()
     QVERIFY(writeZip(bad, badIndex));
     QVERIFY(!WorkbookReader::read(bad, s, error));
     QVERIFY2(error.contains(text("已损坏")), qPrintable(error));
+
+    // Two cells at opposite corners of the largest sheet: refused rather than spread out.
+    Members huge = handMadeXlsx();
+    for (auto &m : huge)
+        if (m.first == QStringLiteral("xl/worksheets/first.xml"))
+            m.second = xml("<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                           "<row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row></sheetData></worksheet>");
+    const QString big = path(QStringLiteral("huge.xlsx"));
+    QVERIFY(writeZip(big, huge));
+    QVERIFY(!WorkbookReader::read(big, s, error));
+    QVERIFY2(error.contains(text("过大")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookReaders)
