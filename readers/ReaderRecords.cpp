@@ -211,6 +211,11 @@ QString ReaderRecords::typeCondition(const QString &type) const
     return QStringLiteral(" where 类型=") + db_.dialect().textLiteral(type);
 }
 
+QString ReaderRecords::defaultPassword()
+{
+    return kDefaultPassword;
+}
+
 QString ReaderRecords::duplicateNumberText(const QString &number)
 {
     return QStringLiteral("当前输入的读者编号[") + number + QStringLiteral("]已被其他读者使用,请输入其他编号!");

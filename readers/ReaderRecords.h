@@ -105,6 +105,8 @@ public:
     // Texts of the refusals that other screens may repeat.
     static QString duplicateNumberText(const QString &number);
     static QString openLoansText(const QString &number, int books, int magazines);
+    // The password a new reader is stored with (密码).
+    static QString defaultPassword();
 
     // The lowest and highest dates a reader's fields accept.
     static QDate earliestDate() { return QDate(1900, 1, 1); }

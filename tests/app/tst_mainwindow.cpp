@@ -304,28 +304,36 @@ private slots:
         QCOMPARE(sink.texts(), QStringList{kNoRight});
     }
 
-    // A permitted command whose screen is not built yet says so, whatever the route.
-    void permittedCommandNotAvailable_data()
+    // The three spreadsheet commands open the import screen for their table.
+    void excelCommandsOpenImportScreen_data()
     {
-        QTest::addColumn<QString>("route");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("menu") << "ExcelFromBook" << text("「导入图书Excel数据」功能尚未提供，将在后续版本中开放。");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("books") << "ExcelFromBook" << text("图书资料Excel数据导入");
+        QTest::newRow("periodicals") << "ExcelFromMagazine" << text("期刊资料Excel数据导入");
+        QTest::newRow("readers") << "ExcelFromReader" << text("读者资料Excel数据导入");
     }
-    void permittedCommandNotAvailable()
+    void excelCommandsOpenImportScreen()
     {
-        QFETCH(QString, route);
-        QFETCH(QString, expected);
+        QFETCH(QString, item);
+        QFETCH(QString, caption);
         Fixture fx;
         fx.addUser(text("张三"));
+        BaseDatabase::createBaseTables(fx.db());
+        UpgradeSchema(fx.db(), fx.ini);
         auto w = showMain(text("张三"));
-        if (route == QLatin1String("F7"))
-            QTest::keyClick(w.get(), Qt::Key_F7);
-        else if (route.startsWith(QLatin1String("TB_")))
-            w->findChild<QToolButton *>(route)->click();
-        else
-            w->menuItem(route)->trigger();
-        QCOMPARE(sink.texts(), QStringList{expected});
-        QCOMPARE(sink.log.last().kind, QStringLiteral("infor"));
+        QString opened, title;
+        QTimer::singleShot(0, [&opened, &title] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                title = modal->windowTitle();
+                modal->close();
+            }
+        });
+        w->menuItem(item)->trigger();
+        QCOMPARE(opened, QStringLiteral("TfrmInputDataByExcel"));
+        QCOMPARE(title, caption);
+        QVERIFY(sink.texts().isEmpty());
     }
 
     // The circulation desks open from their function keys.
