@@ -1,3 +1,4 @@
+#include "AppDb.h"
 #include "Commands.h"
 #include "Database.h"
 #include "Desktop.h"
@@ -5,6 +6,7 @@
 #include "MessageSink.h"
 #include "Password.h"
 #include "Permissions.h"
+#include "ScreenDriver.h"
 #include "TIniIo.h"
 #include "CurrentDb.h"
 #include "TestDb.h"
@@ -39,35 +41,14 @@
 
 namespace {
 
-template <typename T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromUtf8(name));
-    if (!c) qWarning("missing child %s", name);
-    return c;
-}
-
-// Types text the way an input method delivers it (keyClicks cannot type Chinese).
-void typeText(QWidget *edit, const QString &text)
-{
-    edit->setFocus();
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QCoreApplication::sendEvent(edit, &e);
-}
+using namespace ScreenDriver;
 
 // A current database, a set.ini, G() on both, and a scripted sink and desktop.
-struct Fixture {
-    CurrentDb current;
-    TIniIo &ini = current.ini();
-    ScriptedMessageSink sink;
-    ScopedMessageSink scoped{&sink};
+struct Fixture : AppDb {
     ScriptedDesktop desktop;
 
-    Fixture() : current(currentEngine(), "[KP]\nISFIRSTRUN=0\nDATAOBJECT=ACCESS\n[SYSPARAMETER]\nBACKUPONEXIT=0\nBACKUPPATH=\n[UPDATE]\n")
+    Fixture() : AppDb("[KP]\nISFIRSTRUN=0\nDATAOBJECT=ACCESS\n[SYSPARAMETER]\nBACKUPONEXIT=0\nBACKUPPATH=\n[UPDATE]\n")
     {
-        G() = Globals();
-        G().db = &db();
-        G().ini = &ini;
         G().AppDir = current.folder() + QLatin1Char('/');
         G().IniPath = current.iniPath();
         G().BackupPath = current.folder();
@@ -75,40 +56,8 @@ struct Fixture {
         G().OperatorPassword = QStringLiteral("62938");
         Desktop::setCurrent(&desktop);
     }
-    ~Fixture()
-    {
-        Desktop::setCurrent(nullptr);
-        G() = Globals();
-    }
-    Database &db() { return current.db(); }
+    ~Fixture() { Desktop::setCurrent(nullptr); }
 };
-
-// Closes the next modal screen once it is up and hands back its caption and class.
-void closeNextModal(QString *caption, QString *className)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, caption, className] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            *caption = w->windowTitle();
-            *className = QString::fromLatin1(w->metaObject()->className());
-            w->close();
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-}
-
-// Pictures of the screens for looking at them, when QUILLORY_GRAB_DIR names a folder.
-void grab(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QUILLORY_GRAB_DIR");
-    if (dir.isEmpty()) return;
-    w->show();
-    QApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
 
 } // namespace
 

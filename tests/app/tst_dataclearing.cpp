@@ -1,3 +1,4 @@
+#include "AppDb.h"
 #include "DataClearing.h"
 #include "Database.h"
 #include "Desktop.h"
@@ -22,20 +23,7 @@ Q_DECLARE_METATYPE(Items)
 namespace {
 
 // A current database, a set.ini, and G() on both.
-struct Fixture {
-    CurrentDb current;
-    TIniIo &ini = current.ini();
-    ScriptedMessageSink sink;
-    ScopedMessageSink scoped{&sink};
-
-    Fixture() : current(currentEngine(), "[KP]\nISFIRSTRUN=0\n[SYSPARAMETER]\nBACKUPONEXIT=0\n[UPDATE]\n")
-    {
-        G() = Globals();
-        G().db = &db();
-        G().ini = &ini;
-    }
-    ~Fixture() { G() = Globals(); }
-    Database &db() { return current.db(); }
+struct Fixture : AppDb {
     int count(const QString &table, const QString &where = {})
     {
         return db().scalar(QStringLiteral("select count(*) from %1%2").arg(table, where.isEmpty() ? QString() : QStringLiteral(" where ") + where)).toInt();
@@ -54,10 +42,9 @@ struct Fixture {
         const QStringList days{"2024-02-29", "2024-03-01", "2024-03-05", "2024-03-10", "2024-03-10 18:30:00", "2024-03-11"};
         for (const QString &d : days) {
             for (const QString &status : {QStringLiteral("已还"), QStringLiteral("未还")}) {
-                db().exec(QStringLiteral("insert into 图书借阅信息 (状态,读者编号,图书编号,借出日期) values (?,?,?,?)"),
-                          {status, QStringLiteral("R1"), QStringLiteral("B1"), d});
-                db().exec(QStringLiteral("insert into 期刊借阅信息 (状态,读者编号,期刊编号,借出日期) values (?,?,?,?)"),
-                          {status, QStringLiteral("R1"), QStringLiteral("M1"), d});
+                Seed::add(db(), Seed::Loan{.copy = QStringLiteral("B1"), .status = status, .extra = {{"借出日期", d}}});
+                Seed::add(db(), Seed::Loan{.copy = QStringLiteral("M1"), .status = status, .periodical = true,
+                                           .extra = {{"借出日期", d}}});
             }
             db().exec(QStringLiteral("insert into 图书续借记录 (读者编号,续借日期) values (?,?)"), {QStringLiteral("R1"), d});
             db().exec(QStringLiteral("insert into 期刊续借记录 (读者编号,续借日期) values (?,?)"), {QStringLiteral("R1"), d});

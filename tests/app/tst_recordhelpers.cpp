@@ -5,6 +5,7 @@
 #include "GridLook.h"
 #include "RecordHelpers.h"
 #include "SchemaEditor.h"
+#include "Seed.h"
 #include "TestDb.h"
 
 #include <QFile>
@@ -63,8 +64,8 @@ void TestRecordHelpers::allocateCallNumber()
         "ID*int identity(1,1)|状态*nvarchar(50) NULL|图书编号*nvarchar(50) NULL|图书名称*nvarchar(225) NULL|"
         "标准ISBN*nvarchar(50) NULL|分类号*nvarchar(50) NULL|种次号*int NULL|索书号*nvarchar(50) NULL");
     auto add = [&](const QString &title, const QString &cls, const QString &isbn, int seq) {
-        db.exec("insert into 图书资料 (图书名称,分类号,标准ISBN,种次号,索书号) values (?,?,?,?,?)",
-                {title, cls, isbn, seq, cls + "/" + QString::number(seq)});
+        Seed::add(db, Seed::Copy{.title = title, .isbn = isbn,
+                                 .extra = {{"分类号", cls}, {"种次号", seq}, {"索书号", cls + "/" + QString::number(seq)}}});
     };
 
     // A class without books starts at 1.
@@ -109,10 +110,9 @@ void TestRecordHelpers::loanCountsAndHolders()
     const char *books[][3] = {{"0001", "B1", "未还"}, {"0001", "B2", "未还"}, {"0001", "B3", "已还"},
                               {"0002", "B3", "未还"}, {"0002 ", "B4", "未还"}};
     for (const auto &b : books)
-        db.exec("insert into 图书借阅信息 (读者编号,图书编号,状态) values (?,?,?)",
-                {b[0], b[1], QString::fromUtf8(b[2])});
-    db.exec("insert into 期刊借阅信息 (读者编号,期刊编号,状态) values (?,?,?)", {"0001", "M1", open});
-    db.exec("insert into 期刊借阅信息 (读者编号,期刊编号,状态) values (?,?,?)", {"0001", "M2", back});
+        Seed::add(db, Seed::Loan{.reader = b[0], .copy = b[1], .status = QString::fromUtf8(b[2])});
+    Seed::add(db, Seed::Loan{.reader = "0001", .copy = "M1", .status = open, .periodical = true});
+    Seed::add(db, Seed::Loan{.reader = "0001", .copy = "M2", .status = back, .periodical = true});
 
     QCOMPARE(CountOpenBookLoans(db, " 0001 "), 2);
     QCOMPARE(CountOpenBookLoans(db, "0002"), 1);
@@ -141,17 +141,17 @@ void TestRecordHelpers::readerPhotoAndFixedRentType()
     SchemaEditor::createTableIfMissing(db, "读者类型",
         "ID*int identity(1,1)|类型名称*nvarchar(50) NULL|包租*bit default FALSE");
     const QByteArray jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\xFF\xD9", 16);
-    db.exec("insert into 读者资料 (编号,照片) values (?,?)", {"0001", jpeg});
-    db.exec("insert into 读者资料 (编号) values (?)", {"0002"});
+    Seed::add(db, Seed::Reader{.number = "0001", .photo = jpeg});
+    Seed::add(db, Seed::Reader{.number = "0002"});
 
     QCOMPARE(LoadReaderPhoto(db, " 0001 ").value_or("none"), jpeg);
     const auto none = LoadReaderPhoto(db, "0002");
     QVERIFY(none.has_value() && none->isEmpty());
     QVERIFY(!LoadReaderPhoto(db, "0003").has_value());
 
-    db.exec("insert into 读者类型 (类型名称,包租) values (?,?)", {QStringLiteral("包月"), true});
-    db.exec("insert into 读者类型 (类型名称,包租) values (?,?)", {QStringLiteral("普通"), false});
-    db.exec("insert into 读者类型 (类型名称,包租) values (?,?)", {QStringLiteral("旧类型"), QVariant(QMetaType(QMetaType::Bool))});
+    Seed::add(db, Seed::ReaderType{.name = QStringLiteral("包月"), .fixedRent = true});
+    Seed::add(db, Seed::ReaderType{.name = QStringLiteral("普通")});
+    Seed::add(db, Seed::ReaderType{.name = QStringLiteral("旧类型"), .extra = {{"包租", QVariant(QMetaType(QMetaType::Bool))}}});
     QVERIFY(IsFixedRentType(db, QStringLiteral("包月")));
     QVERIFY(!IsFixedRentType(db, QStringLiteral("普通")));
     QVERIFY(!IsFixedRentType(db, QStringLiteral("旧类型")));

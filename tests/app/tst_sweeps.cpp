@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "RecordHelpers.h"
 #include "SchemaEditor.h"
+#include "Seed.h"
 #include "SqlDate.h"
 #include "Sweeps.h"
 #include "TestDb.h"
@@ -74,8 +75,10 @@ void TestSweeps::readerStatusSweep()
         {"R11", "过期", "有", "2020-01-01", false, 0, "过期"},
     };
     for (const Reader &r : readers)
-        db.exec("insert into 读者资料 (编号,状态,有效期限制,截止日期,包租,当前可用量) values (?,?,?,?,?,?)",
-                {r.number, QString::fromUtf8(r.status), QString::fromUtf8(r.limit), r.expiry, r.fixedRent, r.left});
+        Seed::add(db, Seed::Reader{.number = r.number, .status = QString::fromUtf8(r.status),
+                                   .packageHolder = r.fixedRent.toBool(), .packageSize = 0, .packageUsed = 0,
+                                   .limit = QString::fromUtf8(r.limit), .expiry = r.expiry,
+                                   .extra = {{"当前可用量", r.left}}});
     const char *packages[][3] = {
         {"P1", "R05", "失效"},  // fixed-rent reader expired: package closed
         {"P2", "R06", "失效"},
@@ -84,7 +87,7 @@ void TestSweeps::readerStatusSweep()
         {"P5", "R09", "有效"},  // cancelled card untouched
     };
     for (const auto &p : packages)
-        db.exec("insert into 包租充值 (备注,读者编号,状态) values (?,?,?)", {p[0], p[1], QStringLiteral("有效")});
+        Seed::add(db, Seed::Package{.reader = p[1], .size = 0, .left = 0, .extra = {{"备注", p[0]}}});
 
     SweepReaderStatus(db, clock);
 
@@ -108,8 +111,7 @@ void TestSweeps::readerSweepIsOneTransaction()
     TestDb t(currentEngine());
     Database &db = t.db();
     makeReaderTables(db);
-    db.exec("insert into 读者资料 (编号,状态,有效期限制,截止日期) values (?,?,?,?)",
-            {"R01", QStringLiteral("正常"), QStringLiteral("有"), "2020-01-01"});
+    Seed::add(db, Seed::Reader{.number = QStringLiteral("R01"), .limit = QStringLiteral("有"), .expiry = "2020-01-01"});
     FixedClock clock(QDateTime(QDate(2024, 5, 10), QTime(8, 30)));
     QVERIFY_THROWS_EXCEPTION(DbError, SweepReaderStatus(db, clock));
     QCOMPARE(db.scalar("select 状态 from 读者资料").toString(), QStringLiteral("正常"));
@@ -149,11 +151,10 @@ void TestSweeps::reservationSweep()
     };
     for (const Case &c : cases) {
         const QString kind = QString::fromUtf8(c.kind);
-        db.exec(kind == QStringLiteral("图书") ? "insert into 图书资料 (图书编号,状态) values (?,?)"
-                                               : "insert into 期刊资料 (期刊编号,状态) values (?,?)",
-                {c.copy, QString::fromUtf8(c.copyStatus)});
-        db.exec("insert into 预定记录 (书籍编号,类型,预定日期,状态) values (?,?,?,?)",
-                {c.copy, kind, c.reserved, QString::fromUtf8(c.reservation)});
+        Seed::add(db, Seed::Copy{.number = c.copy, .status = QString::fromUtf8(c.copyStatus),
+                                 .periodical = kind == QStringLiteral("期刊")});
+        Seed::add(db, Seed::Reservation{.copy = c.copy, .type = kind, .status = QString::fromUtf8(c.reservation),
+                                        .extra = {{"预定日期", c.reserved}}});
     }
 
     for (int run = 0; run < 2; ++run) {   // the second start changes nothing

@@ -1,3 +1,4 @@
+#include "AppDb.h"
 #include "Database.h"
 #include "Globals.h"
 #include "MessageSink.h"
@@ -22,22 +23,12 @@ const QString kSection = QStringLiteral("SYSPARAMETER");
 const QString kSaved = QStringLiteral("数据保存成功！");
 
 // A current database without a SysParameter row, a set.ini, and G() on both.
-struct Fixture {
-    CurrentDb current;
-    TIniIo &ini = current.ini();
-    ScriptedMessageSink sink;
-    ScopedMessageSink scoped{&sink};
-
+struct Fixture : AppDb {
     explicit Fixture(const QByteArray &iniText = "[KP]\nISFIRSTRUN=0\n[SYSPARAMETER]\nBACKUPONEXIT=0\nBACKUPPATH=\n[UPDATE]\n")
-        : current(currentEngine(), iniText)
+        : AppDb(iniText)
     {
-        G() = Globals();
-        G().db = &db();
-        G().ini = &ini;
         G().BackupPath = current.folder();
     }
-    ~Fixture() { G() = Globals(); }
-    Database &db() { return current.db(); }
     int rows() { return db().scalar(QStringLiteral("select count(*) from SysParameter")).toInt(); }
     bool isNull(const char *column)
     {

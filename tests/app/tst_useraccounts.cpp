@@ -1,3 +1,4 @@
+#include "AppDb.h"
 #include "Database.h"
 #include "Globals.h"
 #include "MessageSink.h"
@@ -19,20 +20,7 @@ namespace {
 const QString kTaken = QStringLiteral("当前输入的用户名已存在，请为用户设置其他用户名！");
 
 // A current database (base tables plus the upgrade) holding 超级用户, and G() on it.
-struct Fixture {
-    CurrentDb current;
-    TIniIo &ini = current.ini();
-    ScriptedMessageSink sink;
-    ScopedMessageSink scoped{&sink};
-
-    Fixture() : current(currentEngine(), "[KP]\nISFIRSTRUN=0\n[SYSPARAMETER]\nBACKUPONEXIT=0\n[UPDATE]\n")
-    {
-        G() = Globals();
-        G().db = &db();
-        G().ini = &ini;
-    }
-    ~Fixture() { G() = Globals(); }
-    Database &db() { return current.db(); }
+struct Fixture : AppDb {
     int userCount() { return db().scalar(QStringLiteral("select count(*) from 用户管理")).toInt(); }
     QString storedPassword(const QString &name)
     {

@@ -32,6 +32,12 @@ struct Folder {
         ini.setIniFilePath(dir.filePath("database/set.ini"));
     }
     QString key(const char *k) const { return ini.ReadStringKey("KP", k); }
+    QStringList keys(std::initializer_list<const char *> names) const
+    {
+        QStringList out;
+        for (const char *k : names) out << key(k);
+        return out;
+    }
     QTemporaryDir dir;
     TIniIo ini;
 };
@@ -74,6 +80,18 @@ class tst_Wizard : public QObject {
         return c;
     }
 
+    // Chooses PostgreSQL on page 1, names the test server with the system's own login and its
+    // user, and tests the server (BitBtn7), which leads to page 2 when it answers.
+    static void toServerTested(Tnetsetdlg &w, const Server &server)
+    {
+        child<QRadioButton>(w, "RadioButton2")->click();
+        child<QPushButton>(w, "BitBtn1")->click();
+        child<QComboBox>(w, "ComboBox1")->setEditText(server.host);
+        child<QRadioButton>(w, "RadioButton6")->click();
+        child<QLineEdit>(w, "Edit5")->setText(server.user);
+        child<QPushButton>(w, "BitBtn7")->click();
+    }
+
 private slots:
     void init()
     {
@@ -109,9 +127,7 @@ private slots:
         QCOMPARE(sink.texts(), QStringList{"配制成功，请您重新启动软件！"});
         QCOMPARE(f.key("DATAOBJECT"), QStringLiteral("ACCESS"));
         QCOMPARE(f.key("PORT"), QStringLiteral("SINGLE"));
-        QCOMPARE(f.key("SERVER"), QStringLiteral("oldhost"));
-        QCOMPARE(f.key("UID"), QStringLiteral("olduser"));
-        QCOMPARE(f.key("PWD"), QStringLiteral("oldpwd"));
+        QCOMPARE(f.keys({"SERVER", "UID", "PWD"}), (QStringList{"oldhost", "olduser", "oldpwd"}));
         QVERIFY(!f.ini.ReadBoolKey("KP", "ISFIRSTRUN"));
     }
 
@@ -183,9 +199,7 @@ private slots:
         QCOMPARE(sink.texts(), QStringList{"您输入的PostgreSQL服务器信息信息有误！请您重新输入！"});
         QCOMPARE(sink.log.first().kind, QStringLiteral("error"));
         // What was typed is kept, trimmed, whether or not the test succeeded.
-        QCOMPARE(f.key("SERVER"), QStringLiteral("/nonexistent/socket/dir"));
-        QCOMPARE(f.key("UID"), QStringLiteral("admin"));
-        QCOMPARE(f.key("PWD"), QStringLiteral("pw"));
+        QCOMPARE(f.keys({"SERVER", "UID", "PWD"}), (QStringList{"/nonexistent/socket/dir", "admin", "pw"}));
         QVERIFY(!f.ini.ReadBoolKey("KP", "ISNT"));
     }
 
@@ -209,12 +223,7 @@ private slots:
         Folder f;
         auto runWizard = [&] {
             Tnetsetdlg w(f.ini, nullptr, name);
-            child<QRadioButton>(w, "RadioButton2")->click();
-            child<QPushButton>(w, "BitBtn1")->click();
-            child<QComboBox>(w, "ComboBox1")->setEditText(server.host);
-            child<QRadioButton>(w, "RadioButton6")->click();
-            child<QLineEdit>(w, "Edit5")->setText(server.user);
-            child<QPushButton>(w, "BitBtn7")->click();
+            toServerTested(w, server);
             QCOMPARE(w.currentPage(), 2);
             child<QRadioButton>(w, qPrintable(role))->click();
             child<QPushButton>(w, "BitBtn5")->click();
@@ -255,12 +264,7 @@ private slots:
         const DropAtEnd drop{name};
         Folder f;
         Tnetsetdlg w(f.ini, nullptr, name);
-        child<QRadioButton>(w, "RadioButton2")->click();
-        child<QPushButton>(w, "BitBtn1")->click();
-        child<QComboBox>(w, "ComboBox1")->setEditText(server.host);
-        child<QRadioButton>(w, "RadioButton6")->click();
-        child<QLineEdit>(w, "Edit5")->setText(server.user);
-        child<QPushButton>(w, "BitBtn7")->click();
+        toServerTested(w, server);
         // Back and forth keeps the values; the status line of page 2 starts again.
         child<QPushButton>(w, "Button2")->click();
         QCOMPARE(w.currentPage(), 1);
@@ -282,12 +286,7 @@ private slots:
         const Server server = testServer();
         Folder f;
         Tnetsetdlg w(f.ini, nullptr, "wiz_never_made");
-        child<QRadioButton>(w, "RadioButton2")->click();
-        child<QPushButton>(w, "BitBtn1")->click();
-        child<QComboBox>(w, "ComboBox1")->setEditText(server.host);
-        child<QRadioButton>(w, "RadioButton6")->click();
-        child<QLineEdit>(w, "Edit5")->setText(server.user);
-        child<QPushButton>(w, "BitBtn7")->click();
+        toServerTested(w, server);
         QCOMPARE(w.currentPage(), 2);
         f.ini.WriteStringKey("KP", "SERVER", "/nonexistent/socket/dir");   // the server went away
         sink.clear();

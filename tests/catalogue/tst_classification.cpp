@@ -1,3 +1,4 @@
+#include "AppDb.h"
 #include "CategoryTree.h"
 #include "Classification.h"
 #include "CurrentDb.h"
@@ -57,28 +58,14 @@ namespace {
 using ScreenDriver::child;
 using ScreenDriver::grab;
 
-// Types text over what the field holds, the way an input method delivers it.
-void typeText(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    ScreenDriver::typeText(edit, text);
-}
+using ScreenDriver::retype;
 
-struct Fixture {
-    CurrentDb current{currentEngine()};
-    ScriptedMessageSink sink;
-    ScopedMessageSink scoped{&sink};
-
+struct Fixture : AppDb {
     Fixture()
     {
-        G() = Globals();
-        G().db = &db();
         G().TreeCachePath = treeFile();
         G().OperatorName = QStringLiteral("超级用户");
     }
-    ~Fixture() { G() = Globals(); }
-    Database &db() { return current.db(); }
     QString treeFile() const { return QDir(current.folder()).filePath(QStringLiteral("BFA.dat")); }
     int rows() { return db().scalar(QStringLiteral("select count(*) from 书籍类别")).toInt(); }
     QString treeFileText()
@@ -124,8 +111,8 @@ struct DialogRun {
 Tfrmclassification::DialogRunner typing(const QString &code, const QString &name, DialogRun *run = nullptr)
 {
     return [code, name, run](QDialog *d) {
-        typeText(child<QLineEdit>(d, "Edit1"), code);
-        typeText(child<QLineEdit>(d, "Edit2"), name);
+        retype(child<QLineEdit>(d, "Edit1"), code);
+        retype(child<QLineEdit>(d, "Edit2"), name);
         child<QPushButton>(d, "RzBitBtn1")->click();
         if (run) {
             run->result = d->result();

@@ -37,9 +37,9 @@ struct Fixture {
               const QString &author = {}, const QString &isbn = {}, const QString &plain = {},
               const QVariant &status = QStringLiteral("在馆"))
     {
-        db().exec(QStringLiteral("insert into %1 (%2,%3,分类号,%4,标准ISBN,%5,状态,定价,借出次数) values (?,?,?,?,?,?,?,0,0)")
-                      .arg(k.table, k.number, k.title, k.author, k.plainIsbn),
-                  {number, title, cls, author, isbn, plain, status});
+        Seed::add(db(), Seed::Copy{.number = number, .title = title, .status = status, .isbn = isbn, .isbnPlain = plain,
+                                   .timesLent = QVariant(0), .periodical = k.table == QStringLiteral("期刊资料"),
+                                   .classNumber = cls, .price = QVariant(0), .extra = {{k.author, author}}});
     }
     // The numbers of the copies the condition selects, in key order.
     QStringList numbers(const CopyKind &k, const QString &where)

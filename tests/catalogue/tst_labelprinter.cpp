@@ -88,15 +88,28 @@ void tst_labelprinter::geometryColumnsAndRows()
     QCOMPARE(g.problem().isEmpty(), columns > 0 && rows > 0);
 }
 
+namespace {
+
+// A set.ini holding text, in a folder of its own.
+struct IniFile {
+    QTemporaryDir dir;
+    TIniIo ini;
+    explicit IniFile(const QByteArray &text)
+    {
+        QFile file(dir.filePath(QStringLiteral("set.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        ini.setIniFilePath(file.fileName());
+    }
+};
+
+} // namespace
+
 void tst_labelprinter::geometryKeptPerWorkstation()
 {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("set.ini")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[KP]\nISFIRSTRUN=0\n");
-    file.close();
-    TIniIo ini;
-    ini.setIniFilePath(file.fileName());
+    IniFile f("[KP]\nISFIRSTRUN=0\n");
+    TIniIo &ini = f.ini;
     QCOMPARE(LabelGeometry::load(ini), LabelGeometry::defaults());
 
     LabelGeometry g;
@@ -116,17 +129,11 @@ void tst_labelprinter::geometryKeptPerWorkstation()
 
 void tst_labelprinter::unusableStoredGeometryFallsBack()
 {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("set.ini")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
     // Labels wider than the paper, typed into the file by hand.
-    file.write("[LABEL]\nWIDTH=300\nHEIGHT=abc\n");
-    file.close();
-    TIniIo ini;
-    ini.setIniFilePath(file.fileName());
-    QCOMPARE(LabelGeometry::load(ini), LabelGeometry::defaults());
+    IniFile f("[LABEL]\nWIDTH=300\nHEIGHT=abc\n");
+    QCOMPARE(LabelGeometry::load(f.ini), LabelGeometry::defaults());
     TIniIo missing;
-    missing.setIniFilePath(dir.filePath(QStringLiteral("none.ini")));
+    missing.setIniFilePath(f.dir.filePath(QStringLiteral("none.ini")));
     QCOMPARE(LabelGeometry::load(missing), LabelGeometry::defaults());
 }
 

@@ -1,3 +1,4 @@
+#include "AppDb.h"
 #include "CurrentDb.h"
 #include "Database.h"
 #include "Globals.h"
@@ -51,28 +52,12 @@ namespace {
 using ScreenDriver::child;
 using ScreenDriver::grab;
 
-// Types text over what the field holds, the way an input method delivers it.
-void typeText(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    ScreenDriver::typeText(edit, text);
-}
+using ScreenDriver::retype;
 
-struct Fixture {
-    CurrentDb current{currentEngine()};
-    ScriptedMessageSink sink;
-    ScopedMessageSink scoped{&sink};
+struct Fixture : AppDb {
     Publishers publishers{current.db(), sink};
 
-    Fixture()
-    {
-        G() = Globals();
-        G().db = &db();
-        G().OperatorName = QStringLiteral("超级用户");
-    }
-    ~Fixture() { G() = Globals(); }
-    Database &db() { return current.db(); }
+    Fixture() { G().OperatorName = QStringLiteral("超级用户"); }
     void fill()
     {
         publishers.add({QStringLiteral("人民文学出版社"), QStringLiteral("7-02"), QStringLiteral("北京")});
@@ -191,27 +176,27 @@ void tst_publisherscreens::search()
     f.fill();
     TfrmBookconcernSet screen(f.db(), QString());
     auto *box = child<QLineEdit>(&screen, "conditionsEdit");
-    typeText(box, QStringLiteral("  \u3000 "));
+    retype(box, QStringLiteral("  \u3000 "));
     child<QPushButton>(&screen, "SpeedButton6")->click();
     QCOMPARE(f.sink.texts(), QStringList{"请输入检索关键词!"});
     QCOMPARE(f.sink.log.last().kind, QStringLiteral("warn"));
     QCOMPARE(names(screen).size(), 4);
 
     f.sink.clear();
-    typeText(box, QStringLiteral("citic 上海"));
+    retype(box, QStringLiteral("citic 上海"));
     QTest::keyClick(box, Qt::Key_Return);   // Enter in the box searches too
     QCOMPARE(names(screen), QStringList({"CITIC 中信出版社", "上海译文出版社"}));
     QCOMPARE(screen.footerText(), QStringLiteral("合计:2个"));
-    typeText(box, QStringLiteral("%_"));
+    retype(box, QStringLiteral("%_"));
     child<QPushButton>(&screen, "SpeedButton6")->click();
     QCOMPARE(names(screen), QStringList({"50%_出版社"}));
-    typeText(box, QStringLiteral("7-50"));
+    retype(box, QStringLiteral("7-50"));
     child<QPushButton>(&screen, "SpeedButton6")->click();
     QCOMPARE(names(screen), QStringList({"CITIC 中信出版社"}));
 
     QStringList many;
     for (int i = 0; i <= Publishers::MaxKeywords; ++i) many << QString::number(i);
-    typeText(box, many.join(' '));
+    retype(box, many.join(' '));
     child<QPushButton>(&screen, "SpeedButton6")->click();
     QCOMPARE(f.sink.texts(), QStringList{"检索关键词不能超过100个,请减少关键词后再检索!"});
     QCOMPARE(names(screen), QStringList({"CITIC 中信出版社"}));   // the search before stays
@@ -303,13 +288,13 @@ void tst_publisherscreens::addShowsRowTheSearchMisses()
     Fixture f;
     f.fill();
     TfrmBookconcernSet screen(f.db(), QString());
-    typeText(child<QLineEdit>(&screen, "conditionsEdit"), QStringLiteral("北京"));
+    retype(child<QLineEdit>(&screen, "conditionsEdit"), QStringLiteral("北京"));
     child<QPushButton>(&screen, "SpeedButton6")->click();
     QCOMPARE(names(screen).size(), 2);
     screen.setDialogRunner([&](QDialog *d) {
-        typeText(child<QLineEdit>(d, "ConcernName"), QStringLiteral("广西师范大学出版社"));
-        typeText(child<QLineEdit>(d, "ConcernISBN"), QStringLiteral("7-5633"));
-        typeText(child<QLineEdit>(d, "ConcernCity"), QStringLiteral("桂林"));
+        retype(child<QLineEdit>(d, "ConcernName"), QStringLiteral("广西师范大学出版社"));
+        retype(child<QLineEdit>(d, "ConcernISBN"), QStringLiteral("7-5633"));
+        retype(child<QLineEdit>(d, "ConcernCity"), QStringLiteral("桂林"));
         child<QPushButton>(d, "RzBitBtn1")->click();
         return static_cast<TfrmAddOrEditBookConcern *>(d)->savedId();
     });
@@ -371,7 +356,7 @@ void tst_publisherscreens::chooseHandsNamePlaceAndPrefix()
     QString caller;
     TfrmBookconcernSet::setExecHook([&](TfrmBookconcernSet &screen) {
         caller = screen.callerName();
-        typeText(child<QLineEdit>(&screen, "conditionsEdit"), QStringLiteral("译文"));
+        retype(child<QLineEdit>(&screen, "conditionsEdit"), QStringLiteral("译文"));
         child<QPushButton>(&screen, "SpeedButton6")->click();
         auto *grid = child<QTableView>(&screen, "DBGridEh1");
         if (how == QLatin1String("button"))

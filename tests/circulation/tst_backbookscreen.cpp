@@ -90,9 +90,7 @@ struct Desk {
         G() = Globals();
         G().db = &lib.db;
         G().OperatorName = QStringLiteral("还书员");
-        lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
-        lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"));
-        lib.addReader(QStringLiteral("R002"), QStringLiteral("学生"));
+        lib.addStudents({QStringLiteral("R001"), QStringLiteral("R002")});
         lib.db.exec(QStringLiteral("update 读者资料 set 照片=? where 编号='R001'"), {samplePhoto()});
         const QDate t = lib.today();
         lib.lend(CirculationKind::books(), QStringLiteral("R001"), QStringLiteral("C001"), t.addDays(-10), t.addDays(20),

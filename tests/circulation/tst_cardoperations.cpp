@@ -348,20 +348,21 @@ void TestCardOperations::cancellationWaitsForCopiesOnLoan()
     QFETCH(bool, lentMeanwhile);
     QFETCH(QString, message);
     Fixture f;
-    auto lend = [](const Database &db, const QString &table, const QString &column, const QString &copy) {
-        db.exec(QStringLiteral("insert into %1 (状态,读者编号,%2,借出日期) values (?,?,?,?)").arg(table, column),
-                {QStringLiteral("未还"), QStringLiteral("R001"), copy, SqlDate::bindDate(QDate(2024, 3, 1))});
+    auto lend = [](const Database &db, bool periodical, const QString &copy) {
+        Seed::add(db, Seed::Loan{.reader = QStringLiteral("R001"), .copy = copy, .lent = QDate(2024, 3, 1),
+                                 .periodical = periodical});
     };
-    for (const QString &b : books) lend(f.db, "图书借阅信息", "图书编号", b);
-    for (const QString &m : magazines) lend(f.db, "期刊借阅信息", "期刊编号", m);
+    for (const QString &b : books) lend(f.db, false, b);
+    for (const QString &m : magazines) lend(f.db, true, m);
     // Loans that came back do not count.
     Seed::add(f.db, Seed::Loan{.reader = QStringLiteral("R001"), .copy = QStringLiteral("B000"),
                                .status = QStringLiteral("已还")});
 
     auto other = f.current.test().openAnother("desk2");
-    WriteProbeSink sink(f.db, *other, QStringLiteral("R001"));
+    WriteProbeSink sink(*other, QStringLiteral("update 读者资料 set 备注信息=? where 编号=?"),
+                        {QStringLiteral("另一工作站"), QStringLiteral("R001")}, &f.db);
     if (lentMeanwhile)
-        sink.onAsk = [&] { lend(*other, "图书借阅信息", "图书编号", "B009"); };
+        sink.onAsk = [&] { lend(*other, false, QStringLiteral("B009")); };
     CardOperations desk(f.db, Desk::Cancellation, QStringLiteral("管理员"), f.clock, sink);
     const CardHolder r = f.load(Desk::Cancellation, "R001");
     const Result result = desk.cancelCard(r, r.deposit, "", {});
@@ -377,8 +378,9 @@ void TestCardOperations::cancellationWaitsForCopiesOnLoan()
     QCOMPARE(sink.log.last().kind, QStringLiteral("warn"));
     QCOMPARE(stateOf(f.db, "R001"), QStringLiteral("正常"));
     QCOMPARE(count(f.db, "读者注销记录"), 0);
-    QCOMPARE(sink.depths, QList<int>{0});
-    QCOMPARE(sink.writes, QList<bool>{true});
+    // Every message and question came outside the transaction.
+    QCOMPARE(sink.depths, QList<int>(sink.log.size(), 0));
+    QCOMPARE(sink.probes, QStringList(sink.log.size(), QString()));
     QCOMPARE(f.db.transactionDepth(), 0);
 }
 
@@ -399,7 +401,8 @@ void TestCardOperations::refusalShownAfterRollback()
     QFETCH(QString, number);
     Fixture f;
     auto other = f.current.test().openAnother("desk2");
-    WriteProbeSink sink(f.db, *other, number);
+    WriteProbeSink sink(*other, QStringLiteral("update 读者资料 set 备注信息=? where 编号=?"),
+                        {QStringLiteral("另一工作站"), number}, &f.db);
     CardOperations here(f.db, Desk(desk), QStringLiteral("管理员"), f.clock, sink);
     const CardHolder r = here.loadReader(number, Lookup::Number).reader;
     QVERIFY(!r.isEmpty());
@@ -412,8 +415,9 @@ void TestCardOperations::refusalShownAfterRollback()
     QCOMPARE(result, Result::Refused);
     QCOMPARE(sink.log.size(), 2);   // the question and the refusal
     QCOMPARE(sink.log.last().kind, QStringLiteral("warn"));
-    QCOMPARE(sink.depths, QList<int>{0});
-    QCOMPARE(sink.writes, QList<bool>{true});
+    // Every message and question came outside the transaction.
+    QCOMPARE(sink.depths, QList<int>(sink.log.size(), 0));
+    QCOMPARE(sink.probes, QStringList(sink.log.size(), QString()));
     QCOMPARE(stateOf(f.db, number), changed);
 }
 

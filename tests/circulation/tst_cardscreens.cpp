@@ -98,8 +98,8 @@ struct Fixture {
         G().db = &db;
         G().OperatorName = QStringLiteral("超级用户");
         Clock::setCurrent(&clock);
-        const QString T = db.dialect().trueValue();
-        db.exec("insert into 读者类型 (类型名称,包租,包租金,包租量,有效期限) values ('包租年卡'," + T + ",'300.00',50,12)");
+        Seed::add(db, Seed::ReaderType{.name = QStringLiteral("包租年卡"), .fixedRent = true, .fixedNum = 50,
+                                       .fixedRentFee = QStringLiteral("300.00"), .validMonths = 12});
         QImage photo(60, 80, QImage::Format_RGB32);
         photo.fill(Qt::darkCyan);
         struct R { const char *number, *name, *type, *state, *deposit; };
@@ -110,9 +110,9 @@ struct Fixture {
             {"F004", "郑四", "包租年卡", "挂失", "0"},
         };
         for (const R &r : readers)
-            db.exec("insert into 读者资料 (编号,姓名,性别,类型,状态,押金,照片) values (?,?,?,?,?,?,?)",
-                    {r.number, QString::fromUtf8(r.name), QStringLiteral("男"), QString::fromUtf8(r.type),
-                     QString::fromUtf8(r.state), r.deposit, PictureBox::encodeJpeg(photo)});
+            Seed::add(db, Seed::Reader{.number = r.number, .name = QString::fromUtf8(r.name), .sex = QStringLiteral("男"),
+                                       .type = QString::fromUtf8(r.type), .status = QString::fromUtf8(r.state),
+                                       .deposit = r.deposit, .photo = PictureBox::encodeJpeg(photo)});
     }
     ~Fixture()
     {

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "FixedRentRecharge.h"
 #include "MessageSink.h"
+#include "Seed.h"
 #include "SqlDate.h"
 #include "TestDb.h"
 #include "WriteProbeSink.h"
@@ -45,9 +46,9 @@ struct Fixture {
 
     Fixture()
     {
-        const QString T = db.dialect().trueValue(), F = db.dialect().falseValue();
-        db.exec("insert into 读者类型 (类型名称,包租,包租金,包租量,有效期限) values ('包租年卡'," + T + ",'300.00',50,12)");
-        db.exec("insert into 读者类型 (类型名称,包租,包租金,包租量,有效期限) values ('普通读者'," + F + ",0,0,12)");
+        Seed::add(db, Seed::ReaderType{.name = QStringLiteral("包租年卡"), .fixedRent = true, .fixedNum = 50,
+                                       .fixedRentFee = QStringLiteral("300.00"), .validMonths = 12});
+        Seed::add(db, Seed::ReaderType{.name = QStringLiteral("普通读者"), .validMonths = 12});
         struct R { const char *number, *name, *type, *state; int left, used; };
         const R readers[] = {
             {"F001", "孙一", "包租年卡", "过期", 3, 47},
@@ -59,12 +60,11 @@ struct Fixture {
             {"F007", "褚七", "已删除的类型", "等待", 0, 0},
         };
         for (const R &r : readers)
-            db.exec("insert into 读者资料 (编号,姓名,性别,类型,状态,当前包租量,当前可用量,当前已用量,包租) "
-                    "values (?,?,?,?,?,50,?,?," + T + ")",
-                    {r.number, QString::fromUtf8(r.name), QStringLiteral("女"), QString::fromUtf8(r.type),
-                     QString::fromUtf8(r.state), r.left, r.used});
+            Seed::add(db, Seed::Reader{.number = r.number, .name = QString::fromUtf8(r.name), .type = QString::fromUtf8(r.type),
+                                       .status = QString::fromUtf8(r.state), .packageHolder = true, .packageSize = 50,
+                                       .packageLeft = r.left, .packageUsed = r.used});
         // The used-up package of F001, closed by the sweep.
-        db.exec("insert into 包租充值 (状态,读者编号,包租量,可用量,已用量) values ('失效','F001',50,3,47)");
+        Seed::add(db, Seed::Package{.reader = QStringLiteral("F001"), .size = 50, .left = 3, .status = QStringLiteral("失效")});
     }
     FixedRentRecharge desk() { return FixedRentRecharge(db, QStringLiteral("管理员"), clock, sink); }
     RechargeOrder order(const QString &number)
@@ -319,11 +319,13 @@ void TestFixedRent::refusalShownAfterRollback()
     auto other = f.current.test().openAnother("desk2");
     const RechargeOrder o = f.order("F002");
     other->exec("update 读者资料 set 状态='正常' where 编号='F002'");
-    WriteProbeSink sink(f.db, *other, QStringLiteral("F002"));
+    WriteProbeSink sink(*other, QStringLiteral("update 读者资料 set 备注信息=? where 编号=?"),
+                        {QStringLiteral("另一工作站"), QStringLiteral("F002")}, &f.db);
     QCOMPARE(FixedRentRecharge(f.db, QStringLiteral("管理员"), f.clock, sink).recharge(o), Result::Refused);
     QCOMPARE(sink.texts(), QStringList{"当前编号为[F002]的读者的借书证处于[正常]状态，无需充值！"});
-    QCOMPARE(sink.depths, QList<int>{0});
-    QCOMPARE(sink.writes, QList<bool>{true});
+    // Every message and question came outside the transaction.
+    QCOMPARE(sink.depths, QList<int>(sink.log.size(), 0));
+    QCOMPARE(sink.probes, QStringList(sink.log.size(), QString()));
     QCOMPARE(f.packages(), 1);
 }
 

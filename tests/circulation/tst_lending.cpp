@@ -110,8 +110,7 @@ void tst_lending::loadReader()
     QFETCH(QString, message);
     CurrentDb c(currentEngine());
     Database &db = c.db();
-    readerType(db, QStringLiteral("学生"), 5, 30);
-    reader(db, QStringLiteral("R1"), QStringLiteral("张三"), QStringLiteral("学生"));
+    studentR1(db);
     reader(db, QStringLiteral("R2"), QStringLiteral("李四"), QStringLiteral("学生"), QStringLiteral("挂失"));
     reader(db, QStringLiteral("R3"), QStringLiteral("王五"), QStringLiteral("学生"), QStringLiteral("过期"));
     reader(db, QStringLiteral("R4"), QStringLiteral("赵六"), QStringLiteral("学生"), QStringLiteral("等待"));
@@ -155,8 +154,7 @@ void tst_lending::quotaLimitsTheList()
 {
     CurrentDb c(currentEngine());
     Database &db = c.db();
-    readerType(db, QStringLiteral("学生"), 5, 30);
-    reader(db, QStringLiteral("R1"), QStringLiteral("张三"), QStringLiteral("学生"));
+    studentR1(db);
     openBookLoan(db, QStringLiteral("R1"), QStringLiteral("X1"));
     openBookLoan(db, QStringLiteral("R1"), QStringLiteral("X2"));
     for (int i = 1; i <= 5; ++i) book(db, QStringLiteral("B%1").arg(i), QStringLiteral("书%1").arg(i));
@@ -274,8 +272,7 @@ void tst_lending::reservationsAreListedAndFulfilled()
 {
     CurrentDb c(currentEngine());
     Database &db = c.db();
-    readerType(db, QStringLiteral("学生"), 5, 30);
-    reader(db, QStringLiteral("R1"), QStringLiteral("张三"), QStringLiteral("学生"));
+    studentR1(db);
     reader(db, QStringLiteral("R2"), QStringLiteral("李四"), QStringLiteral("学生"));
     book(db, QStringLiteral("B1"), QStringLiteral("书一"), QStringLiteral("预定"));
     book(db, QStringLiteral("B2"), QStringLiteral("书二"), QStringLiteral("预定"));
@@ -372,10 +369,7 @@ void tst_lending::databaseFailureRollsBack()
 {
     CurrentDb c(currentEngine());
     Database &db = c.db();
-    readerType(db, QStringLiteral("学生"), 5, 30);
-    reader(db, QStringLiteral("R1"), QStringLiteral("张三"), QStringLiteral("学生"));
-    book(db, QStringLiteral("B1"), QStringLiteral("书一"));
-    book(db, QStringLiteral("B2"), QStringLiteral("书二"));
+    studentR1(db, {QStringLiteral("书一"), QStringLiteral("书二")});
 
     Desk d(db);
     QCOMPARE(d.lending.loadReader(QStringLiteral("R1")), Lending::Load::Loaded);
@@ -402,9 +396,7 @@ void tst_lending::cancelledOrRepeatedCommitWritesNothingTwice()
 {
     CurrentDb c(currentEngine());
     Database &db = c.db();
-    readerType(db, QStringLiteral("学生"), 5, 30);
-    reader(db, QStringLiteral("R1"), QStringLiteral("张三"), QStringLiteral("学生"));
-    book(db, QStringLiteral("B1"), QStringLiteral("书一"));
+    studentR1(db, {QStringLiteral("书一")});
 
     // A sink that, while the question is open, receives the same command once more.
     struct ReenteringSink : ScriptedMessageSink {
@@ -475,8 +467,7 @@ void tst_lending::search()
     QFETCH(QString, expected);
     CurrentDb c(currentEngine());
     Database &db = c.db();
-    readerType(db, QStringLiteral("学生"), 5, 30);
-    reader(db, QStringLiteral("R1"), QStringLiteral("张三"), QStringLiteral("学生"));
+    studentR1(db);
     book(db, QStringLiteral("B1"), QStringLiteral("三国志"), QStringLiteral("在馆"), QStringLiteral("7-111-07663-3"), QStringLiteral("9787111076636"));
     book(db, QStringLiteral("B2"), QStringLiteral("100%纯棉"));
     book(db, QStringLiteral("B3"), QStringLiteral("下_划线"));
@@ -537,10 +528,7 @@ void tst_lending::listCommands()
 {
     CurrentDb c(currentEngine());
     Database &db = c.db();
-    readerType(db, QStringLiteral("学生"), 5, 30);
-    reader(db, QStringLiteral("R1"), QStringLiteral("张三"), QStringLiteral("学生"));
-    book(db, QStringLiteral("B1"), QStringLiteral("书一"));
-    book(db, QStringLiteral("B2"), QStringLiteral("书二"));
+    studentR1(db, {QStringLiteral("书一"), QStringLiteral("书二")});
     Desk d(db);
     QVERIFY(!d.lending.removeCopy(0));
     QVERIFY(!d.lending.clearList());

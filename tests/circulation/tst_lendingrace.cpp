@@ -10,6 +10,7 @@
 #include <QTest>
 #include <algorithm>
 #include <barrier>
+#include <functional>
 #include <thread>
 
 using namespace LendingFixture;
@@ -31,6 +32,50 @@ void seed(const Database &db, int copies)
     reader(db, QStringLiteral("B"), QStringLiteral("乙"), QStringLiteral("学生"));
     reader(db, QStringLiteral("S"), QStringLiteral("丙"), QStringLiteral("一本"));
     for (int i = 1; i <= copies; ++i) book(db, QStringLiteral("C%1").arg(i), QStringLiteral("书%1").arg(i));
+}
+
+// What the desks of a race ended with.
+struct Race {
+    QList<Lending::Lend> results[2];   // per desk, one a round
+    QString setupError[2];             // a connection that did not open, a reader or copy not taken
+};
+
+// Two desks, each on its own connection in its own thread, lend round after round in step. A
+// round: both wait for the round before to be over, each lists what listFor(who, round) names
+// (the reader, then the copies), both wait for each other and lend at the same moment, both
+// wait again, and after(who, what the lending returned, desk, connection) runs on each desk.
+Race race(const DbConfig &config, const QString &name, int rounds,
+          const std::function<QStringList(int who, int round)> &listFor,
+          const std::function<void(int who, Lending::Lend lent, Desk &d, const Database &db)> &after = {})
+{
+    Race r;
+    std::barrier sync(2);
+    auto desk = [&](int who) {
+        Database db(QStringLiteral("%1-%2").arg(name).arg(who));
+        const bool opened = db.open(config);
+        if (!opened) r.setupError[who] = db.lastError();
+        Desk d(db);
+        for (int i = 0; i < rounds; ++i) {
+            sync.arrive_and_wait();
+            if (opened) {
+                d.lending.reset();
+                const QStringList listed = listFor(who, i);
+                if (d.lending.loadReader(listed.first()) != Lending::Load::Loaded) r.setupError[who] = d.sink.last();
+                for (const QString &copy : listed.mid(1))
+                    if (d.lending.findCopies(copy, Lending::ByNumber) != Lending::Find::Added)
+                        r.setupError[who] = d.sink.last();
+                d.sink.clear();
+            }
+            sync.arrive_and_wait();
+            if (opened) r.results[who] << d.lending.lendListedCopies();
+            sync.arrive_and_wait();
+            if (opened && after) after(who, r.results[who].last(), d, db);
+        }
+    };
+    std::thread t0(desk, 0), t1(desk, 1);
+    t0.join();
+    t1.join();
+    return r;
 }
 
 } // namespace
@@ -99,46 +144,25 @@ void tst_lendingrace::threadedSameCopy()
     seed(c.db(), rounds);
     const DbConfig config = c.test().config();
 
-    std::barrier sync(2);
-    QList<Lending::Lend> results[2];
     QStringList refusals[2];
-    QString setupError[2];
-    auto desk = [&](int who) {
-        Database db(QStringLiteral("race-%1").arg(who));
-        if (!db.open(config)) {
-            setupError[who] = db.lastError();
-            for (int i = 0; i < rounds; ++i) { sync.arrive_and_wait(); }
-            return;
-        }
-        Desk d(db);
-        const QString readerNumber = who == 0 ? QStringLiteral("A") : QStringLiteral("B");
-        for (int i = 1; i <= rounds; ++i) {
-            d.lending.reset();
-            if (d.lending.loadReader(readerNumber) != Lending::Load::Loaded
-                || d.lending.findCopies(QStringLiteral("C%1").arg(i), Lending::ByNumber) != Lending::Find::Added)
-                setupError[who] = d.sink.last();
-            d.sink.clear();
-            sync.arrive_and_wait();
-            results[who] << d.lending.lendListedCopies();
-            if (results[who].last() == Lending::Lend::Refused) refusals[who] << d.sink.last();
-        }
-    };
-    std::thread t0(desk, 0), t1(desk, 1);
-    t0.join();
-    t1.join();
-    QCOMPARE(setupError[0], QString());
-    QCOMPARE(setupError[1], QString());
+    const Race r = race(config, QStringLiteral("race"), rounds,
+        [](int who, int i) { return QStringList{who == 0 ? QStringLiteral("A") : QStringLiteral("B"), QStringLiteral("C%1").arg(i + 1)}; },
+        [&](int who, Lending::Lend lent, Desk &d, const Database &) {
+            if (lent == Lending::Lend::Refused) refusals[who] << d.sink.last();
+        });
+    QCOMPARE(r.setupError[0], QString());
+    QCOMPARE(r.setupError[1], QString());
 
     int lent = 0;
     for (int i = 0; i < rounds; ++i) {
-        const bool a = results[0].at(i) == Lending::Lend::Lent;
-        const bool b = results[1].at(i) == Lending::Lend::Lent;
-        QVERIFY2(a != b, qPrintable(QStringLiteral("round %1: %2 / %3").arg(i + 1).arg(int(results[0].at(i))).arg(int(results[1].at(i)))));
-        QCOMPARE(results[a ? 1 : 0].at(i), Lending::Lend::Refused);
+        const bool a = r.results[0].at(i) == Lending::Lend::Lent;
+        const bool b = r.results[1].at(i) == Lending::Lend::Lent;
+        QVERIFY2(a != b, qPrintable(QStringLiteral("round %1: %2 / %3").arg(i + 1).arg(int(r.results[0].at(i))).arg(int(r.results[1].at(i)))));
+        QCOMPARE(r.results[a ? 1 : 0].at(i), Lending::Lend::Refused);
         ++lent;
     }
-    for (const QStringList &r : refusals)
-        for (const QString &m : r) QVERIFY2(m.startsWith(QStringLiteral("本书已借出！\n图书编号：C")), qPrintable(m));
+    for (const QStringList &desk : refusals)
+        for (const QString &m : desk) QVERIFY2(m.startsWith(QStringLiteral("本书已借出！\n图书编号：C")), qPrintable(m));
 
     const Database &db = c.db();
     QCOMPARE(count(db, QStringLiteral("select count(*) from 图书借阅信息")), rounds);
@@ -156,43 +180,20 @@ void tst_lendingrace::threadedSameReaderLastLoan()
     seed(c.db(), 2 * rounds);
     const DbConfig config = c.test().config();
 
-    std::barrier sync(2);
-    QList<Lending::Lend> results[2];
     QStringList refusals;
-    QString setupError[2];
-    auto desk = [&](int who) {
-        Database db(QStringLiteral("quota-%1").arg(who));
-        const bool opened = db.open(config);
-        if (!opened) setupError[who] = db.lastError();
-        Desk d(db);
-        for (int i = 0; i < rounds; ++i) {
-            sync.arrive_and_wait();   // the main loop of each round: the loan of the round before is returned
-            if (opened) {
-                d.lending.reset();
-                if (d.lending.loadReader(QStringLiteral("S")) != Lending::Load::Loaded
-                    || d.lending.findCopies(QStringLiteral("C%1").arg(2 * i + who + 1), Lending::ByNumber) != Lending::Find::Added)
-                    setupError[who] = d.sink.last();
-                d.sink.clear();
-            }
-            sync.arrive_and_wait();
-            if (opened) {
-                results[who] << d.lending.lendListedCopies();
-                if (results[who].last() == Lending::Lend::Refused && who == 0) refusals << d.sink.last();
-            }
-            sync.arrive_and_wait();
+    const Race r = race(config, QStringLiteral("quota"), rounds,
+        [](int who, int i) { return QStringList{QStringLiteral("S"), QStringLiteral("C%1").arg(2 * i + who + 1)}; },
+        [&](int who, Lending::Lend lent, Desk &d, const Database &db) {
+            if (who != 0) return;
+            if (lent == Lending::Lend::Refused) refusals << d.sink.last();
             // Between rounds desk 0 gives the book back, so the reader may borrow one again.
-            if (opened && who == 0)
-                db.exec(QStringLiteral("update 图书借阅信息 set 状态='已还' where 读者编号='S'"));
-        }
-    };
-    std::thread t0(desk, 0), t1(desk, 1);
-    t0.join();
-    t1.join();
-    QCOMPARE(setupError[0], QString());
-    QCOMPARE(setupError[1], QString());
+            db.exec(QStringLiteral("update 图书借阅信息 set 状态='已还' where 读者编号='S'"));
+        });
+    QCOMPARE(r.setupError[0], QString());
+    QCOMPARE(r.setupError[1], QString());
     for (int i = 0; i < rounds; ++i) {
-        const bool a = results[0].at(i) == Lending::Lend::Lent;
-        const bool b = results[1].at(i) == Lending::Lend::Lent;
+        const bool a = r.results[0].at(i) == Lending::Lend::Lent;
+        const bool b = r.results[1].at(i) == Lending::Lend::Lent;
         QVERIFY2(a != b, qPrintable(QStringLiteral("round %1").arg(i + 1)));
     }
     for (const QString &m : refusals) QCOMPARE(m, QStringLiteral("当前读者目前只能借阅0本图书！"));
@@ -212,45 +213,25 @@ void tst_lendingrace::threadedOverlappingListsOppositeOrder()
     seed(c.db(), 2 * rounds);
     const DbConfig config = c.test().config();
 
-    std::barrier sync(2);
-    QList<Lending::Lend> results[2];
     QStringList messages[2];
-    QString setupError[2];
-    auto desk = [&](int who) {
-        Database db(QStringLiteral("opposite-%1").arg(who));
-        const bool opened = db.open(config);
-        if (!opened) setupError[who] = db.lastError();
-        Desk d(db);
-        for (int i = 0; i < rounds; ++i) {
-            if (opened) {
-                d.lending.reset();
-                QStringList copies{QStringLiteral("C%1").arg(2 * i + 1), QStringLiteral("C%1").arg(2 * i + 2)};
-                if (who == 1) std::reverse(copies.begin(), copies.end());
-                if (d.lending.loadReader(who == 0 ? QStringLiteral("A") : QStringLiteral("B")) != Lending::Load::Loaded)
-                    setupError[who] = d.sink.last();
-                for (const QString &copy : copies)
-                    if (d.lending.findCopies(copy, Lending::ByNumber) != Lending::Find::Added) setupError[who] = d.sink.last();
-                d.sink.clear();
-            }
-            sync.arrive_and_wait();
-            if (opened) {
-                results[who] << d.lending.lendListedCopies();
-                for (const ScriptedMessageSink::Entry &e : d.sink.log)
-                    if (!e.question) messages[who] << e.kind + QLatin1Char(':') + e.text;
-            }
-        }
-    };
-    std::thread t0(desk, 0), t1(desk, 1);
-    t0.join();
-    t1.join();
-    QCOMPARE(setupError[0], QString());
-    QCOMPARE(setupError[1], QString());
+    const Race r = race(config, QStringLiteral("opposite"), rounds,
+        [](int who, int i) {
+            QStringList copies{QStringLiteral("C%1").arg(2 * i + 1), QStringLiteral("C%1").arg(2 * i + 2)};
+            if (who == 1) std::reverse(copies.begin(), copies.end());
+            return QStringList{who == 0 ? QStringLiteral("A") : QStringLiteral("B")} + copies;
+        },
+        [&](int who, Lending::Lend, Desk &d, const Database &) {
+            for (const ScriptedMessageSink::Entry &e : d.sink.log)
+                if (!e.question) messages[who] << e.kind + QLatin1Char(':') + e.text;
+        });
+    QCOMPARE(r.setupError[0], QString());
+    QCOMPARE(r.setupError[1], QString());
     for (int i = 0; i < rounds; ++i) {
-        const bool a = results[0].at(i) == Lending::Lend::Lent;
-        const bool b = results[1].at(i) == Lending::Lend::Lent;
-        QVERIFY2(a != b, qPrintable(QStringLiteral("round %1: %2 / %3 %4 %5").arg(i + 1).arg(int(results[0].at(i)))
-                                        .arg(int(results[1].at(i))).arg(messages[0].join('|'), messages[1].join('|'))));
-        QCOMPARE(results[a ? 1 : 0].at(i), Lending::Lend::Refused);
+        const bool a = r.results[0].at(i) == Lending::Lend::Lent;
+        const bool b = r.results[1].at(i) == Lending::Lend::Lent;
+        QVERIFY2(a != b, qPrintable(QStringLiteral("round %1: %2 / %3 %4 %5").arg(i + 1).arg(int(r.results[0].at(i)))
+                                        .arg(int(r.results[1].at(i))).arg(messages[0].join('|'), messages[1].join('|'))));
+        QCOMPARE(r.results[a ? 1 : 0].at(i), Lending::Lend::Refused);
     }
     for (const QStringList &m : messages)
         for (const QString &text : m)

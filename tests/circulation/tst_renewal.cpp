@@ -10,24 +10,12 @@
 class TestRenewal : public QObject {
     Q_OBJECT
 
-    static void addKindRows(const char *name, std::function<void(QTestData &)> fill)
-    {
-        for (bool magazines : {false, true}) {
-            QTestData &row = QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(magazines ? "periodical" : "book",
-                                                                                 QString::fromUtf8(name))));
-            row << magazines;
-            fill(row);
-        }
-    }
-
     // A reader R001 of type 学生 (quota 5, 30 days) holding C001 and C002, lent 25 days ago.
     static void stock(LoanLibrary &lib, const CirculationKind &k, const QVariant &loans = 7)
     {
-        lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
-        lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"), loans);
-        const QDate t = lib.today();
-        lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), t.addDays(-25), t.addDays(5), QStringLiteral("学生"));
-        lib.lend(k, QStringLiteral("R001"), QStringLiteral("C002"), t.addDays(-40), t.addDays(-10), QStringLiteral("学生"));
+        lib.addStudents({QStringLiteral("R001")}, loans);
+        lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), -25, 5);
+        lib.lend(k, QStringLiteral("R001"), QStringLiteral("C002"), -40, -10);
     }
 
     static QList<OpenLoan> loansOf(const Renewal &desk)
@@ -231,13 +219,10 @@ private slots:
         QFETCH(bool, magazines);
         const CirculationKind &k = kindOf(magazines);
         LoanLibrary lib;
-        lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
-        lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"), 7);
+        lib.addStudents({QStringLiteral("R001")}, 7);
         const QDate t = lib.today();
-        const qint64 late = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), t.addDays(-5), t.addDays(40),
-                                     QStringLiteral("学生"));
-        const qint64 soon = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C002"), t.addDays(-25), t.addDays(5),
-                                     QStringLiteral("学生"));
+        const qint64 late = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), -5, 40);
+        const qint64 soon = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C002"), -25, 5);
         Renewal desk(lib.db, k, lib.clock, lib.sink);
         const QList<OpenLoan> loans = loansOf(desk);
         QCOMPARE(desk.newDue(loans[0]), t.addDays(40));
@@ -288,41 +273,20 @@ private slots:
 
     void refusals_data()
     {
-        QTest::addColumn<bool>("magazines");
-        QTest::addColumn<QString>("reader");
-        QTest::addColumn<bool>("tick");
-        QTest::addColumn<bool>("confirm");
-        QTest::addColumn<int>("outcome");
-        QTest::addColumn<QString>("message");   // %1 = 图书 | 期刊
-        addKindRows("no reader", [](QTestData &r) {
-            r << QString() << true << true << int(Renewal::Outcome::NoReader)
-              << QStringLiteral("请先输入需要续借%1的读者编号或者输入需要被续借的%1编号调出读者信息及其借阅信息，然后再进行续借操作！");
-        });
-        addKindRows("nothing ticked", [](QTestData &r) {
-            r << QStringLiteral("R001") << false << true << int(Renewal::Outcome::NothingTicked)
-              << QStringLiteral("请先在%1借阅列表中给需要进行续借操作的%1打钩！");
-        });
-        addKindRows("declined", [](QTestData &r) {
-            r << QStringLiteral("R001") << true << false << int(Renewal::Outcome::Declined)
-              << QStringLiteral("是否确定续借%1借阅列表中已经打钩选中的2本%1？");
-        });
+        DeskRefusal::addRows(QStringLiteral("续借"), QString(), 2, int(Renewal::Outcome::NoReader),
+                             int(Renewal::Outcome::NothingTicked), int(Renewal::Outcome::Declined));
     }
     void refusals()
     {
-        QFETCH(bool, magazines);
-        QFETCH(QString, reader);
-        QFETCH(bool, tick);
-        QFETCH(bool, confirm);
-        QFETCH(int, outcome);
-        QFETCH(QString, message);
-        const CirculationKind &k = kindOf(magazines);
+        const DeskRefusal row = DeskRefusal::fetch();
+        const CirculationKind &k = kindOf(row.magazines);
         LoanLibrary lib;
         stock(lib, k);
         Renewal desk(lib.db, k, lib.clock, lib.sink);
         const QList<OpenLoan> loans = loansOf(desk);
-        lib.sink.defaultAnswer = confirm;
-        QCOMPARE(int(desk.RenewTickedCopies(reader, tick ? loans : QList<OpenLoan>(), QStringLiteral("甲"))), outcome);
-        QCOMPARE(lib.sink.texts(), QStringList{message.arg(k.noun)});
+        lib.sink.defaultAnswer = row.confirm;
+        QCOMPARE(int(desk.RenewTickedCopies(row.reader, row.tick ? loans : QList<OpenLoan>(), QStringLiteral("甲"))), row.outcome);
+        QCOMPARE(lib.sink.texts(), QStringList{row.message.arg(k.noun)});
         QCOMPARE(lib.renewals(k), 0);
         QCOMPARE(lib.readerLoans(QStringLiteral("R001")), 7);
     }

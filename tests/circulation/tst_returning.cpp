@@ -10,16 +10,6 @@
 class TestReturning : public QObject {
     Q_OBJECT
 
-    static void addKindRows(const char *name, std::function<void(QTestData &)> fill)
-    {
-        for (bool magazines : {false, true}) {
-            QTestData &row = QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(magazines ? "periodical" : "book",
-                                                                                 QString::fromUtf8(name))));
-            row << magazines;
-            fill(row);
-        }
-    }
-
 private slots:
     void initTestCase_data() { addEngineRows(); }
     void init() { SKIP_UNLESS_ENGINE(); }
@@ -118,14 +108,11 @@ private slots:
         QFETCH(QString, message);
         const CirculationKind &k = kindOf(magazines);
         LoanLibrary lib;
-        lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
-        lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"));
-        lib.addReader(QStringLiteral("R002"), QStringLiteral("学生"));
+        lib.addStudents({QStringLiteral("R001"), QStringLiteral("R002")});
         const QDate t = lib.today();
-        lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), t.addDays(-3), t.addDays(27), QStringLiteral("学生"));
-        lib.lend(k, QStringLiteral("R001"), QStringLiteral("C002"), t.addDays(-2), t.addDays(28), QStringLiteral("学生"));
-        const qint64 old = lib.lend(k, QStringLiteral("R002"), QStringLiteral("C003"), t.addDays(-9), t.addDays(21),
-                                    QStringLiteral("学生"));
+        lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), -3, 27);
+        lib.lend(k, QStringLiteral("R001"), QStringLiteral("C002"), -2, 28);
+        const qint64 old = lib.lend(k, QStringLiteral("R002"), QStringLiteral("C003"), -9, 21);
         lib.db.exec(QStringLiteral("update %1 set 状态='已还' where id=?").arg(k.loanTable), {old});
 
         Returning desk(lib.db, k, lib.clock, lib.sink);
@@ -159,11 +146,9 @@ private slots:
         QFETCH(bool, secondWorkstation);
         const CirculationKind &k = kindOf(magazines);
         LoanLibrary lib;
-        lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
-        lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"));
+        lib.addStudents();
         const QDate t = lib.today();
-        const qint64 id = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), t.addDays(-40), t.addDays(-10),
-                                   QStringLiteral("学生"));
+        const qint64 id = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), -40, -10);
         std::unique_ptr<Database> other = secondWorkstation ? lib.current.test().openAnother(QStringLiteral("desk2"))
                                                             : nullptr;
         Returning a(lib.db, k, lib.clock, lib.sink);
@@ -188,11 +173,9 @@ private slots:
     {
         const CirculationKind &k = CirculationKind::books();
         LoanLibrary lib;
-        lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
-        lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"));
-        lib.addReader(QStringLiteral("R002"), QStringLiteral("学生"));
+        lib.addStudents({QStringLiteral("R001"), QStringLiteral("R002")});
         const QDate t = lib.today();
-        lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), t.addDays(-5), t.addDays(25), QStringLiteral("学生"));
+        lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), -5, 25);
         std::unique_ptr<Database> other = lib.current.test().openAnother(QStringLiteral("desk2"));
         Returning stale(lib.db, k, lib.clock, lib.sink);
         Returning elsewhere(*other, k, lib.clock, lib.sink);
@@ -238,11 +221,8 @@ private slots:
         lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
         lib.addType(QStringLiteral("教师"), 9, 60, QStringLiteral("0.20"), QStringLiteral("1.00"));
         lib.addReader(QStringLiteral("R001"), QStringLiteral("教师"));
-        const QDate t = lib.today();
-        const qint64 first = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), t.addDays(-40), t.addDays(-10),
-                                      QStringLiteral("学生"));
-        const qint64 second = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C002"), t.addDays(-40), t.addDays(-10),
-                                       QStringLiteral("教师"));
+        const qint64 first = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), -40, -10);
+        const qint64 second = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C002"), -40, -10, QStringLiteral("教师"));
         lib.db.exec(change);
 
         Returning desk(lib.db, k, lib.clock, lib.sink);
@@ -273,8 +253,7 @@ private slots:
         LoanLibrary lib;
         const QDate day = lib.today();
         lib.clock.set(QDateTime(day, QTime(23, 59)));
-        lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
-        lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"));
+        lib.addStudents();
         const qint64 id = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), day.addDays(-33), day.addDays(-3),
                                    QStringLiteral("学生"));
         Returning desk(lib.db, k, lib.clock, lib.sink);
@@ -309,23 +288,17 @@ private slots:
         QFETCH(bool, lentBefore);
         const CirculationKind &k = kindOf(magazines);
         LoanLibrary lib;
-        lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
-        lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"));
-        const bool issue = !k.issueColumn.isEmpty();
-        lib.db.exec(QStringLiteral("insert into %1 (状态,%2,%3,标准ISBN,分类名,借出次数%4) values (?,?,?,?,?,0%5)")
-                        .arg(k.copyTable, k.copyNumber, k.copyTitle, issue ? QStringLiteral(",刊次") : QString(),
-                             issue ? QStringLiteral(",'12'") : QString()),
-                    {lentBefore ? QStringLiteral("借出") : QStringLiteral("在馆"), stored, QStringLiteral("空格编号的书"),
-                     QStringLiteral("978-7-111-07663-0"), QStringLiteral("文学")});
+        lib.addStudents();
+        Seed::add(lib.db, Seed::Copy{.number = stored, .title = QStringLiteral("空格编号的书"),
+                                     .status = lentBefore ? QStringLiteral("借出") : QStringLiteral("在馆"),
+                                     .isbn = QStringLiteral("978-7-111-07663-0"), .timesLent = QVariant(0), .periodical = magazines});
         auto storedNumbers = [&] {
             return lib.db.scalar(QStringLiteral("select %1 from %2").arg(k.copyNumber, k.copyTable)).toString();
         };
         if (lentBefore) {
-            lib.db.exec(QStringLiteral("insert into %1 (状态,读者类型,读者编号,姓名,%2,%3,借出日期,应还日期) values (?,?,?,?,?,?,?,?)")
-                            .arg(k.loanTable, k.copyNumber, k.copyTitle),
-                        {QStringLiteral("未还"), QStringLiteral("学生"), QStringLiteral("R001"), QStringLiteral("张三"),
-                         QStringLiteral("C001"), QStringLiteral("空格编号的书"), SqlDate::bindDate(lib.today().addDays(-3)),
-                         SqlDate::bindDate(lib.today().addDays(27))});
+            Seed::add(lib.db, Seed::Loan{.reader = QStringLiteral("R001"), .copy = QStringLiteral("C001"),
+                                         .title = QStringLiteral("空格编号的书"), .lent = lib.today().addDays(-3),
+                                         .due = lib.today().addDays(27), .periodical = magazines});
         } else {
             Lending lending(lib.db, k, lib.clock, lib.sink);
             QCOMPARE(lending.loadReader(QStringLiteral("R001")), Lending::Load::Loaded);
@@ -359,12 +332,9 @@ private slots:
         QFETCH(bool, databaseError);
         const CirculationKind &k = kindOf(magazines);
         LoanLibrary lib;
-        lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
-        lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"));
-        const QDate t = lib.today();
-        const qint64 first = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), t.addDays(-5), t.addDays(25),
-                                      QStringLiteral("学生"));
-        lib.lend(k, QStringLiteral("R001"), QStringLiteral("C002"), t.addDays(-5), t.addDays(25), QStringLiteral("学生"));
+        lib.addStudents();
+        const qint64 first = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), -5, 25);
+        lib.lend(k, QStringLiteral("R001"), QStringLiteral("C002"), -5, 25);
         Returning desk(lib.db, k, lib.clock, lib.sink);
         const QList<ReturnLine> lines = desk.price(desk.LoadLoans(QStringLiteral("R001"), OpenLoans::By::ReaderNumber).loans);
         QCOMPARE(lines.size(), 2);
@@ -388,44 +358,21 @@ private slots:
 
     void refusals_data()
     {
-        QTest::addColumn<bool>("magazines");
-        QTest::addColumn<QString>("reader");
-        QTest::addColumn<bool>("tick");
-        QTest::addColumn<bool>("confirm");
-        QTest::addColumn<int>("outcome");
-        QTest::addColumn<QString>("message");   // %1 = 图书 | 期刊
-        addKindRows("no reader", [](QTestData &r) {
-            r << QStringLiteral(" ") << true << true << int(Returning::Outcome::NoReader)
-              << QStringLiteral("请先输入需要归还%1的读者编号或者输入需要被归还的%1编号调出读者信息及其借阅信息，然后再进行归还操作！");
-        });
-        addKindRows("nothing ticked", [](QTestData &r) {
-            r << QStringLiteral("R001") << false << true << int(Returning::Outcome::NothingTicked)
-              << QStringLiteral("请先在%1借阅列表中给需要进行归还操作的%1打钩！");
-        });
-        addKindRows("declined", [](QTestData &r) {
-            r << QStringLiteral("R001") << true << false << int(Returning::Outcome::Declined)
-              << QStringLiteral("是否确定归还%1借阅列表中已经打钩选中的1本%1？");
-        });
+        DeskRefusal::addRows(QStringLiteral("归还"), QStringLiteral(" "), 1, int(Returning::Outcome::NoReader),
+                             int(Returning::Outcome::NothingTicked), int(Returning::Outcome::Declined));
     }
     void refusals()
     {
-        QFETCH(bool, magazines);
-        QFETCH(QString, reader);
-        QFETCH(bool, tick);
-        QFETCH(bool, confirm);
-        QFETCH(int, outcome);
-        QFETCH(QString, message);
-        const CirculationKind &k = kindOf(magazines);
+        const DeskRefusal row = DeskRefusal::fetch();
+        const CirculationKind &k = kindOf(row.magazines);
         LoanLibrary lib;
-        lib.addType(QStringLiteral("学生"), 5, 30, QStringLiteral("0.10"), QStringLiteral("0.50"));
-        lib.addReader(QStringLiteral("R001"), QStringLiteral("学生"));
-        const qint64 id = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), lib.today().addDays(-5),
-                                   lib.today().addDays(25), QStringLiteral("学生"));
+        lib.addStudents();
+        const qint64 id = lib.lend(k, QStringLiteral("R001"), QStringLiteral("C001"), -5, 25);
         Returning desk(lib.db, k, lib.clock, lib.sink);
         const QList<ReturnLine> lines = desk.price(desk.LoadLoans(QStringLiteral("R001"), OpenLoans::By::ReaderNumber).loans);
-        lib.sink.defaultAnswer = confirm;
-        QCOMPARE(int(desk.ReturnTickedCopies(reader, tick ? lines : QList<ReturnLine>(), QStringLiteral("甲"))), outcome);
-        QCOMPARE(lib.sink.texts(), QStringList{message.arg(k.noun)});
+        lib.sink.defaultAnswer = row.confirm;
+        QCOMPARE(int(desk.ReturnTickedCopies(row.reader, row.tick ? lines : QList<ReturnLine>(), QStringLiteral("甲"))), row.outcome);
+        QCOMPARE(lib.sink.texts(), QStringList{row.message.arg(k.noun)});
         QCOMPARE(lib.loanValue(k, id, QStringLiteral("状态")).toString(), QStringLiteral("未还"));
         QCOMPARE(lib.copyState(k, QStringLiteral("C001")), QStringLiteral("借出"));
     }

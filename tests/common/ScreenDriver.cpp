@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace ScreenDriver {
@@ -23,6 +24,13 @@ void typeText(QWidget *edit, const QString &text)
     QInputMethodEvent e;
     e.setCommitString(text);
     QCoreApplication::sendEvent(edit, &e);
+}
+
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    typeText(edit, text);
 }
 
 void onNextModal(std::function<void(QWidget *)> action)

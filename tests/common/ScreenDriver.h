@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+class QLineEdit;
+
 namespace ScreenDriver {
 
 // The child of w named name, or nullptr with a warning naming what is missing.
@@ -21,6 +23,8 @@ template <typename T = QWidget> T *child(QObject *w, const char *name)
 
 // Types text into a control as an input method delivers it (QTest::keyClicks cannot type Chinese).
 void typeText(QWidget *edit, const QString &text);
+// The same over what the line holds: selects it all first.
+void retype(QLineEdit *edit, const QString &text);
 
 // Runs action on the next modal window once it is up (a chooser, a dialog, a message box).
 void onNextModal(std::function<void(QWidget *)> action);

@@ -4,6 +4,7 @@
 #include "MessageSink.h"
 #include "PictureBox.h"
 #include "ReaderCard.h"
+#include "Seed.h"
 #include "SysParameter.h"
 #include "TfrmReaderManager.h"
 
@@ -82,8 +83,7 @@ void TestReaderCard::cardOfStoredReader()
     needTools();
     CurrentDb c(currentEngine());
     Database &db = c.db();
-    db.exec("insert into 读者资料 (编号,姓名,性别,类型,状态,照片) values (?,?,?,?,?,?)",
-            {"R2024-0815", "欧阳明月", "女", "教师", "正常", samplePhoto()});
+    Seed::add(db, Seed::Reader{.number = "R2024-0815", .name = "欧阳明月", .type = "教师", .photo = samplePhoto()});
 
     const auto data = ReaderCard::load(db, " R2024-0815 ");
     QVERIFY(data);
@@ -221,8 +221,7 @@ void TestReaderCard::pageOfCardsPrintedAndScanned()
     G().SysParam.CardTitle = QStringLiteral("城东图书馆借书证");
     const QStringList numbers{"R0001", "2024000123", "ab-12/x.Z", "读者007", "R0005", "R0006", "0007"};
     for (const QString &n : numbers)
-        db.exec("insert into 读者资料 (编号,姓名,性别,类型,状态) values (?,?,?,?,?)",
-                {n, QStringLiteral("读者") + n, "男", "学生", "正常"});
+        Seed::add(db, Seed::Reader{.number = n, .name = QStringLiteral("读者") + n, .sex = "男"});
 
     TfrmReaderManager screen(db);
     screen.FormShow();

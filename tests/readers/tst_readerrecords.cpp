@@ -64,14 +64,23 @@ private:
     static ReaderRecord reader(const QString &number, const QString &type = QStringLiteral("学生"));
     static QByteArray jpeg(int w = 100, int h = 125);
     static int count(const Database &db, const QString &where = {}, const QVariantList &binds = {});
+
+    // A current database with the type 学生, a scripted sink installed, and the rules over both.
+    struct Library {
+        CurrentDb c{currentEngine()};
+        Database &db = c.db();
+        ScriptedMessageSink sink;
+        ScopedMessageSink scope{&sink};
+        ReaderRecords rr{db, systemClock, sink};
+        Library() { addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0); }
+    };
 };
 
 void TestReaderRecords::addType(const Database &db, const QString &name, const QString &limit, int months,
                                 bool fixed, const QString &deposit)
 {
-    db.exec(QStringLiteral("insert into 读者类型 (类型名称,办证押金,期限限制,有效期限,包租) values (?,?,?,?,%1)")
-                .arg(db.dialect().boolValue(fixed)),
-            {name, deposit, limit, months});
+    Seed::add(db, Seed::ReaderType{.name = name, .deposit = deposit, .fixedRent = fixed, .validMonths = months,
+                                   .extra = {{"期限限制", limit}}});
 }
 
 ReaderRecord TestReaderRecords::reader(const QString &number, const QString &type)
@@ -115,10 +124,9 @@ void TestReaderRecords::holdPackage(const Database &db, const QString &number, c
                            "有效期限制=? where 编号=?")
                 .arg(db.dialect().trueValue()),
             {status, SqlDate::bindDate(end), QStringLiteral("有"), number});
-    db.exec(QStringLiteral("insert into 包租充值 (状态,读者编号,姓名,读者类型,充值金额,包租量,可用量,已用量,生效日期,失效日期) "
-                           "values (?,?,?,?,300,50,47,3,?,?)"),
-            {rowState, number, QStringLiteral("张三"), QStringLiteral("包租甲"), SqlDate::bindDate(end.addYears(-1)),
-             SqlDate::bindDate(end)});
+    Seed::add(db, Seed::Package{.reader = number, .size = 50, .left = 47, .status = rowState, .from = end.addYears(-1),
+                                .until = end,
+                                .extra = {{"姓名", QStringLiteral("张三")}, {"读者类型", QStringLiteral("包租甲")}, {"充值金额", 300}}});
 }
 
 // ---------------------------------------------------------------- numbers
@@ -145,7 +153,7 @@ void TestReaderRecords::nextNumber()
     CurrentDb c(currentEngine());
     Database &db = c.db();
     for (const QString &n : stored)
-        db.exec(QStringLiteral("insert into 读者资料 (编号,姓名) values (?,?)"), {n, QStringLiteral("甲")});
+        Seed::add(db, Seed::Reader{.number = n, .name = QStringLiteral("甲")});
     ScriptedMessageSink sink;
     ReaderRecords rr(db, systemClock, sink);
     QCOMPARE(rr.nextNumber(width), expected);
@@ -291,23 +299,18 @@ void TestReaderRecords::newReaderStored()
 
 void TestReaderRecords::editKeepsLostCardAndCounters()
 {
-    CurrentDb c(currentEngine());
-    Database &db = c.db();
-    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
-    ScriptedMessageSink sink;
-    ScopedMessageSink scope(&sink);
-    ReaderRecords rr(db, systemClock, sink);
+    Library lib;
     ReaderRecord r = reader(QStringLiteral("0001"));
-    QVERIFY(rr.save(r, {}));
+    QVERIFY(lib.rr.save(r, {}));
     // Meanwhile the loss desk reports the card lost and a lending counted loans; an old row may
     // also hold null counters.
-    db.exec(QStringLiteral("update 读者资料 set 状态='挂失',借阅次数=5,当前包租量=null where ID=?"), {r.id});
+    lib.db.exec(QStringLiteral("update 读者资料 set 状态='挂失',借阅次数=5,当前包租量=null where ID=?"), {r.id});
 
-    ReaderRecord edited = *rr.load(QStringLiteral("0001"));
+    ReaderRecord edited = *lib.rr.load(QStringLiteral("0001"));
     edited.status = QStringLiteral("正常");   // what the editor had on screen
     edited.tel = QStringLiteral("010-1234");
-    QVERIFY2(rr.save(edited, QStringLiteral("0001")), qPrintable(sink.last()));
-    QSqlQuery q = db.run(QStringLiteral("select 状态,借阅次数,当前包租量,联系电话 from 读者资料 where ID=?"), {r.id});
+    QVERIFY2(lib.rr.save(edited, QStringLiteral("0001")), qPrintable(lib.sink.last()));
+    QSqlQuery q = lib.db.run(QStringLiteral("select 状态,借阅次数,当前包租量,联系电话 from 读者资料 where ID=?"), {r.id});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("挂失"));
     QCOMPARE(q.value(1).toInt(), 5);
@@ -351,52 +354,42 @@ void TestReaderRecords::refusals()
     QFETCH(QByteArray, photo);
     QFETCH(QString, message);
     QFETCH(int, focus);
-    CurrentDb c(currentEngine());
-    Database &db = c.db();
-    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
-    ScriptedMessageSink sink;
-    ScopedMessageSink scope(&sink);
-    ReaderRecords rr(db, systemClock, sink);
+    Library lib;
     ReaderRecord first = reader(QStringLiteral("0001"));
-    QVERIFY(rr.save(first, {}));
+    QVERIFY(lib.rr.save(first, {}));
 
     ReaderRecord r = reader(number, type);
     r.name = name;
     r.birthDay = birthDay;
     r.photo = photo;
     ReaderRecords::Field f = ReaderRecords::Field::None;
-    QVERIFY(!rr.save(r, {}, &f));
-    QCOMPARE(sink.texts(), QStringList{message});
-    QCOMPARE(sink.log.first().kind, QStringLiteral("warn"));
+    QVERIFY(!lib.rr.save(r, {}, &f));
+    QCOMPARE(lib.sink.texts(), QStringList{message});
+    QCOMPARE(lib.sink.log.first().kind, QStringLiteral("warn"));
     QCOMPARE(int(f), focus);
     QCOMPARE(r.id, qint64(0));
-    QCOMPARE(count(db), 1);
+    QCOMPARE(count(lib.db), 1);
 }
 
 void TestReaderRecords::duplicateNumber()
 {
-    CurrentDb c(currentEngine());
-    Database &db = c.db();
-    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
-    ScriptedMessageSink sink;
-    ScopedMessageSink scope(&sink);
-    ReaderRecords rr(db, systemClock, sink);
+    Library lib;
     ReaderRecord a = reader(QStringLiteral("0001"));
     ReaderRecord b = reader(QStringLiteral("0002"));
-    QVERIFY(rr.save(a, {}));
-    QVERIFY(rr.save(b, {}));
+    QVERIFY(lib.rr.save(a, {}));
+    QVERIFY(lib.rr.save(b, {}));
 
     // Keeping one's own number is accepted; taking another reader's is refused.
     b.name = QStringLiteral("李四");
-    QVERIFY(rr.save(b, QStringLiteral("0002")));
+    QVERIFY(lib.rr.save(b, QStringLiteral("0002")));
     ReaderRecord taken = b;
     taken.number = QStringLiteral("0001");
     ReaderRecords::Field f = ReaderRecords::Field::None;
-    QVERIFY(!rr.save(taken, QStringLiteral("0002"), &f));
-    QCOMPARE(sink.last(), ReaderRecords::duplicateNumberText(QStringLiteral("0001")));
+    QVERIFY(!lib.rr.save(taken, QStringLiteral("0002"), &f));
+    QCOMPARE(lib.sink.last(), ReaderRecords::duplicateNumberText(QStringLiteral("0001")));
     QCOMPARE(f, ReaderRecords::Field::Number);
-    QCOMPARE(count(db, QStringLiteral("where 编号=?"), {QStringLiteral("0002")}), 1);
-    QCOMPARE(rr.load(QStringLiteral("0002"))->name, QStringLiteral("李四"));
+    QCOMPARE(count(lib.db, QStringLiteral("where 编号=?"), {QStringLiteral("0002")}), 1);
+    QCOMPARE(lib.rr.load(QStringLiteral("0002"))->name, QStringLiteral("李四"));
 }
 
 void TestReaderRecords::numberTakenMeanwhileByAnotherDesk()
@@ -438,7 +431,7 @@ void TestReaderRecords::existingDuplicatesSkipTheIndex()
     Database &db = c.db();
     addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
     for (int i = 0; i < 2; ++i)
-        db.exec(QStringLiteral("insert into 读者资料 (编号,姓名) values (?,?)"), {QStringLiteral("0005"), QStringLiteral("旧")});
+        Seed::add(db, Seed::Reader{.number = QStringLiteral("0005"), .name = QStringLiteral("旧")});
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
     ReaderRecords::ensureNumberIndex(db);   // nothing to say, nothing broken
@@ -480,18 +473,13 @@ void TestReaderRecords::quotesStoredAsTyped()
 
 void TestReaderRecords::photoRoundTrip()
 {
-    CurrentDb c(currentEngine());
-    Database &db = c.db();
-    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
-    ScriptedMessageSink sink;
-    ScopedMessageSink scope(&sink);
-    ReaderRecords rr(db, systemClock, sink);
+    Library lib;
 
     const QByteArray photo = jpeg();
     ReaderRecord r = reader(QStringLiteral("0001"));
     r.photo = photo;
-    QVERIFY(rr.save(r, {}));
-    QCOMPARE(rr.load(QStringLiteral("0001"))->photo, photo);
+    QVERIFY(lib.rr.save(r, {}));
+    QCOMPARE(lib.rr.load(QStringLiteral("0001"))->photo, photo);
 
     // Another picture format is stored as JPEG; clearing the photo stores null.
     QImage img(40, 50, QImage::Format_RGB32);
@@ -502,16 +490,16 @@ void TestReaderRecords::photoRoundTrip()
     img.save(&buf, "PNG");
     ReaderRecord p = reader(QStringLiteral("0002"));
     p.photo = png;
-    QVERIFY(rr.save(p, {}));
-    const QByteArray stored = rr.load(QStringLiteral("0002"))->photo;
+    QVERIFY(lib.rr.save(p, {}));
+    const QByteArray stored = lib.rr.load(QStringLiteral("0002"))->photo;
     QVERIFY(stored.startsWith("\xFF\xD8"));
     QCOMPARE(QImage::fromData(stored, "JPG").size(), QSize(40, 50));
 
-    ReaderRecord cleared = *rr.load(QStringLiteral("0001"));
+    ReaderRecord cleared = *lib.rr.load(QStringLiteral("0001"));
     cleared.photo.clear();
-    QVERIFY(rr.save(cleared, QStringLiteral("0001")));
-    QVERIFY(db.scalar(QStringLiteral("select 照片 from 读者资料 where 编号='0001'")).isNull());
-    QVERIFY(sink.log.isEmpty());
+    QVERIFY(lib.rr.save(cleared, QStringLiteral("0001")));
+    QVERIFY(lib.db.scalar(QStringLiteral("select 照片 from 读者资料 where 编号='0001'")).isNull());
+    QVERIFY(lib.sink.log.isEmpty());
 }
 
 // ---------------------------------------------------------------- deleting
@@ -536,56 +524,46 @@ void TestReaderRecords::deleteReader()
     QFETCH(QString, magazineState);
     QFETCH(bool, byId);
     QFETCH(QString, message);
-    CurrentDb c(currentEngine());
-    Database &db = c.db();
-    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
-    ScriptedMessageSink sink;
-    ScopedMessageSink scope(&sink);
-    ReaderRecords rr(db, systemClock, sink);
+    Library lib;
     ReaderRecord r = reader(QStringLiteral("0001"));
     ReaderRecord other = reader(QStringLiteral("0002"));
-    QVERIFY(rr.save(r, {}));
-    QVERIFY(rr.save(other, {}));
-    if (!bookState.isEmpty()) Seed::add(db, Seed::Loan{.reader = "0001", .copy = "B1", .status = bookState});
+    QVERIFY(lib.rr.save(r, {}));
+    QVERIFY(lib.rr.save(other, {}));
+    if (!bookState.isEmpty()) Seed::add(lib.db, Seed::Loan{.reader = "0001", .copy = "B1", .status = bookState});
     if (!magazineState.isEmpty())
-        Seed::add(db, Seed::Loan{.reader = "0001", .copy = "M1", .status = magazineState, .periodical = true});
+        Seed::add(lib.db, Seed::Loan{.reader = "0001", .copy = "M1", .status = magazineState, .periodical = true});
 
-    const bool deleted = rr.deleteReader(QStringLiteral("0001"), byId ? r.id : 0);
+    const bool deleted = lib.rr.deleteReader(QStringLiteral("0001"), byId ? r.id : 0);
     QCOMPARE(deleted, message.isEmpty());
-    QCOMPARE(count(db, QStringLiteral("where 编号='0001'")), deleted ? 0 : 1);
-    QCOMPARE(count(db), deleted ? 1 : 2);
-    QCOMPARE(sink.last(), message);
+    QCOMPARE(count(lib.db, QStringLiteral("where 编号='0001'")), deleted ? 0 : 1);
+    QCOMPARE(count(lib.db), deleted ? 1 : 2);
+    QCOMPARE(lib.sink.last(), message);
     // Loans are never touched by a delete.
-    QCOMPARE(db.scalar(QStringLiteral("select count(*) from 图书借阅信息")).toInt(), bookState.isEmpty() ? 0 : 1);
+    QCOMPARE(lib.db.scalar(QStringLiteral("select count(*) from 图书借阅信息")).toInt(), bookState.isEmpty() ? 0 : 1);
 
     // A second delete finds nobody.
     if (deleted) {
-        QVERIFY(!rr.deleteReader(QStringLiteral("0001")));
-        QVERIFY(sink.last().contains(QStringLiteral("不存在")));
+        QVERIFY(!lib.rr.deleteReader(QStringLiteral("0001")));
+        QVERIFY(lib.sink.last().contains(QStringLiteral("不存在")));
     }
 }
 
 void TestReaderRecords::renumberWithOpenLoansRefused()
 {
-    CurrentDb c(currentEngine());
-    Database &db = c.db();
-    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
-    ScriptedMessageSink sink;
-    ScopedMessageSink scope(&sink);
-    ReaderRecords rr(db, systemClock, sink);
+    Library lib;
     ReaderRecord r = reader(QStringLiteral("0001"));
-    QVERIFY(rr.save(r, {}));
-    Seed::add(db, Seed::Loan{.reader = "0001", .copy = "B1"});
+    QVERIFY(lib.rr.save(r, {}));
+    Seed::add(lib.db, Seed::Loan{.reader = "0001", .copy = "B1"});
 
     ReaderRecord renamed = r;
     renamed.number = QStringLiteral("0009");
-    QVERIFY(!rr.save(renamed, QStringLiteral("0001")));
-    QVERIFY(sink.last().contains(QStringLiteral("不能修改读者编号")));
-    QCOMPARE(count(db, QStringLiteral("where 编号='0001'")), 1);
+    QVERIFY(!lib.rr.save(renamed, QStringLiteral("0001")));
+    QVERIFY(lib.sink.last().contains(QStringLiteral("不能修改读者编号")));
+    QCOMPARE(count(lib.db, QStringLiteral("where 编号='0001'")), 1);
 
-    db.exec(QStringLiteral("update 图书借阅信息 set 状态='已还'"));
-    QVERIFY(rr.save(renamed, QStringLiteral("0001")));
-    QCOMPARE(count(db, QStringLiteral("where 编号='0009'")), 1);
+    lib.db.exec(QStringLiteral("update 图书借阅信息 set 状态='已还'"));
+    QVERIFY(lib.rr.save(renamed, QStringLiteral("0001")));
+    QCOMPARE(count(lib.db, QStringLiteral("where 编号='0009'")), 1);
 }
 
 // ---------------------------------------------------------------- numbers with blanks
@@ -597,9 +575,7 @@ void TestReaderRecords::numbersStoredTrimmed()
     addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
     // Rows written before numbers were trimmed, or by another program.
     for (const char *n : {" R05 ", "R06 "})
-        db.exec(QStringLiteral("insert into 读者资料 (编号,姓名,类型,状态) values (?,?,?,?)"),
-                {QString::fromUtf8(n), QStringLiteral("旧") + QString::fromUtf8(n).trimmed(), QStringLiteral("学生"),
-                 QStringLiteral("正常")});
+        Seed::add(db, Seed::Reader{.number = QString::fromUtf8(n), .name = QStringLiteral("旧") + QString::fromUtf8(n).trimmed()});
     ScriptedMessageSink sink;
     ScopedMessageSink scope(&sink);
     ReaderRecords rr(db, systemClock, sink);
@@ -629,8 +605,7 @@ void TestReaderRecords::numbersStoredTrimmed()
     QCOMPARE(rr.load(QStringLiteral("R05"))->id, old);
 
     // An old row whose trimmed number another reader holds keeps its number until renumbered.
-    db.exec(QStringLiteral("insert into 读者资料 (编号,姓名,类型,状态) values (?,?,?,?)"),
-            {QStringLiteral("R07 "), QStringLiteral("旧R07"), QStringLiteral("学生"), QStringLiteral("正常")});
+    Seed::add(db, Seed::Reader{.number = QStringLiteral("R07 "), .name = QStringLiteral("旧R07")});
     const qint64 clash = db.scalar(QStringLiteral("select ID from 读者资料 where 姓名=?"), {QStringLiteral("旧R07")}).toLongLong();
     ReaderRecord clashing = *rr.loadById(clash);
     QVERIFY(!rr.save(clashing, clashing.number));
@@ -741,35 +716,30 @@ void TestReaderRecords::packageHolderChangesType()
 // the editor's save, whether it was committed before the save began or while the save runs.
 void TestReaderRecords::lossCommittedDuringSaveSurvives()
 {
-    CurrentDb c(currentEngine());
-    Database &db = c.db();
-    addType(db, QStringLiteral("学生"), QStringLiteral("无"), 0);
-    ScriptedMessageSink sink;
-    ScopedMessageSink scope(&sink);
-    ReaderRecords rr(db, systemClock, sink);
+    Library lib;
     ReaderRecord r = reader(QStringLiteral("0001"));
-    QVERIFY(rr.save(r, {}));
+    QVERIFY(lib.rr.save(r, {}));
     const QString lose = QStringLiteral("update 读者资料 set 状态=? where 编号=? and 状态=?");
     const QVariantList loseBinds{QStringLiteral("挂失"), QStringLiteral("0001"), QStringLiteral("正常")};
-    auto status = [&] { return text(db, QStringLiteral("select 状态 from 读者资料 where ID=?"), {r.id}); };
+    auto status = [&] { return text(lib.db, QStringLiteral("select 状态 from 读者资料 where ID=?"), {r.id}); };
 
     // Committed between the editor's load and its save.
-    ReaderRecord edited = *rr.load(QStringLiteral("0001"));
+    ReaderRecord edited = *lib.rr.load(QStringLiteral("0001"));
     {
-        std::unique_ptr<Database> desk = c.test().openAnother(QStringLiteral("loss-desk"));
+        std::unique_ptr<Database> desk = lib.c.test().openAnother(QStringLiteral("loss-desk"));
         QCOMPARE(desk->exec(lose, loseBinds), 1);
     }
     edited.tel = QStringLiteral("010-1");
-    QVERIFY2(rr.save(edited, QStringLiteral("0001")), qPrintable(sink.last()));
+    QVERIFY2(lib.rr.save(edited, QStringLiteral("0001")), qPrintable(lib.sink.last()));
     QCOMPARE(status(), QStringLiteral("挂失"));
-    QCOMPARE(text(db, QStringLiteral("select 联系电话 from 读者资料 where ID=?"), {r.id}), QStringLiteral("010-1"));
+    QCOMPARE(text(lib.db, QStringLiteral("select 联系电话 from 读者资料 where ID=?"), {r.id}), QStringLiteral("010-1"));
 
     // Committed while the save runs: the loss desk has written the row and commits a moment
     // after the save has started.
-    db.exec(QStringLiteral("update 读者资料 set 状态=? where ID=?"), {QStringLiteral("正常"), r.id});
-    edited = *rr.load(QStringLiteral("0001"));
+    lib.db.exec(QStringLiteral("update 读者资料 set 状态=? where ID=?"), {QStringLiteral("正常"), r.id});
+    edited = *lib.rr.load(QStringLiteral("0001"));
     edited.tel = QStringLiteral("010-2");
-    const DbConfig config = c.test().config();
+    const DbConfig config = lib.c.test().config();
     std::atomic<bool> written{false};
     QString deskError;
     std::thread lossDesk([&] {
@@ -787,12 +757,12 @@ void TestReaderRecords::lossCommittedDuringSaveSurvives()
         }
     });
     while (!written) QThread::msleep(5);
-    const bool saved = rr.save(edited, QStringLiteral("0001"));
+    const bool saved = lib.rr.save(edited, QStringLiteral("0001"));
     lossDesk.join();
     QCOMPARE(deskError, QString());
-    QVERIFY2(saved, qPrintable(sink.last()));
+    QVERIFY2(saved, qPrintable(lib.sink.last()));
     QCOMPARE(status(), QStringLiteral("挂失"));
-    QCOMPARE(text(db, QStringLiteral("select 联系电话 from 读者资料 where ID=?"), {r.id}), QStringLiteral("010-2"));
+    QCOMPARE(text(lib.db, QStringLiteral("select 联系电话 from 读者资料 where ID=?"), {r.id}), QStringLiteral("010-2"));
 }
 
 // Every refusal decided inside the save's or the delete's transaction is shown after the
@@ -832,13 +802,13 @@ void TestReaderRecords::refusalsShownAfterRollback()
     ScopedMessageSink scope(&sink);
 
     ReaderRecord edited = *rr.loadById(r.id);
-    const QString book = QStringLiteral("insert into 图书借阅信息 (状态,读者编号,图书编号) values ('未还','0001','B1')");
+    auto lendBook = [&] { Seed::add(db, Seed::Loan{.reader = QStringLiteral("0001"), .copy = QStringLiteral("B1")}); };
     bool done = true;
     if (what == QStringLiteral("gone")) {
         desk->exec(QStringLiteral("delete from 读者资料 where ID=?"), {r.id});
         done = rr.save(edited, QStringLiteral("0001"));
     } else if (what == QStringLiteral("renumber")) {
-        db.exec(book);
+        lendBook();
         edited.number = QStringLiteral("0009");
         done = rr.save(edited, QStringLiteral("0001"));
     } else if (what == QStringLiteral("package")) {
@@ -846,7 +816,7 @@ void TestReaderRecords::refusalsShownAfterRollback()
         edited.type = QStringLiteral("学生");
         done = rr.save(edited, QStringLiteral("0001"));
     } else if (what == QStringLiteral("delete")) {
-        db.exec(book);
+        lendBook();
         done = rr.deleteReader(QStringLiteral("0001"), r.id);
     } else {
         desk->exec(QStringLiteral("delete from 读者资料 where ID=?"), {r.id});

@@ -360,8 +360,6 @@ private slots:
         // The refusal goes to the sink installed below, which writes from another desk meanwhile.
         CurrentMessageSink current;
         ReaderTypes types(f.db(), clock, current);
-        const QString T = f.db().dialect().trueValue();
-        const QString F = f.db().dialect().falseValue();
         ReaderTypeInput rent = goodInput(QStringLiteral("包租读者"));
         apply(rent, {QStringLiteral("fixedRent=1"), QStringLiteral("fixedRentFee=300"), QStringLiteral("fixedNum=50")});
         const int id = types.add(rent);
@@ -371,12 +369,10 @@ private slots:
 
         auto holder = [&](const QString &number, const QString &type, const QString &rowState, const QString &endText) {
             const QDate end = endText == QLatin1String("-") ? QDate() : clock.today().addDays(endText.toInt());
-            f.db().exec(QStringLiteral("insert into 读者资料 (编号,类型,状态,包租,当前包租量,当前可用量,当前已用量) "
-                                       "values (?,?,?,%1,50,40,10)").arg(T),
-                        {number, type, QStringLiteral("正常")});
-            f.db().exec(QStringLiteral("insert into 包租充值 (状态,读者编号,读者类型,包租量,可用量,已用量,失效日期) "
-                                       "values (?,?,?,50,40,10,?)"),
-                        {rowState, number, type, SqlDate::bindDate(end)});
+            Seed::add(f.db(), Seed::Reader{.number = number, .type = type, .packageHolder = true, .packageSize = 50,
+                                           .packageLeft = 40});
+            Seed::add(f.db(), Seed::Package{.reader = number, .size = 50, .left = 40, .status = rowState, .until = end,
+                                            .extra = {{"读者类型", type}}});
             return ReaderPackages::Running{number, end};
         };
         QList<ReaderPackages::Running> named;
@@ -388,8 +384,8 @@ private slots:
         std::sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.number < b.number; });
         // A holder of another type, and a reader of this type still waiting for a package.
         holder(QStringLiteral("X1"), QStringLiteral("包租乙"), QStringLiteral("有效"), QStringLiteral("-10"));
-        f.db().exec(QStringLiteral("insert into 读者资料 (编号,类型,状态,包租) values (?,?,?,%1)").arg(F),
-                    {QStringLiteral("W1"), QStringLiteral("包租读者"), QStringLiteral("等待")});
+        Seed::add(f.db(), Seed::Reader{.number = QStringLiteral("W1"), .type = QStringLiteral("包租读者"),
+                                       .status = QStringLiteral("等待"), .extra = {{"当前可用量", 0}}});
 
         // The message must come after the transaction: another workstation writes meanwhile.
         std::unique_ptr<Database> desk = f.current.test().openAnother(QStringLiteral("other-desk"));

@@ -6,6 +6,7 @@
 #include "MessageSink.h"
 #include "Rankings.h"
 #include "ReaderAnalysis.h"
+#include "Seed.h"
 #include "TestDb.h"
 
 #include <QTest>
@@ -46,13 +47,13 @@ struct Fixture {
             {"B0031", "丁", "L1", "", "5.00", 1, null},       // no root class starts with L
         };
         for (const Book &b : books)
-            db.exec("insert into 图书资料 (图书编号,图书名称,分类号,分类名,定价,借出次数,批次) values (?,?,?,?,?,?,?)",
-                    {QString::fromUtf8(b.number), QString::fromUtf8(b.title), QString::fromUtf8(b.classNo),
-                     text(b.className), text(b.price), number(b.lent), text(b.batch)});
+            Seed::add(db, Seed::Copy{.number = QString::fromUtf8(b.number), .title = QString::fromUtf8(b.title),
+                                     .status = QVariant(), .timesLent = number(b.lent),
+                                     .classNumber = QString::fromUtf8(b.classNo), .price = text(b.price),
+                                     .batch = text(b.batch), .extra = {{"分类名", text(b.className)}}});
         // Open loans of B0010 and B0025; B0011 is back.
         for (const auto &[copy, state] : {std::pair{"B0010", "未还"}, {"B0025", "未还"}, {"B0011", "已还"}})
-            db.exec("insert into 图书借阅信息 (状态,图书编号,读者编号) values (?,?,'R1')",
-                    {QString::fromUtf8(state), QString::fromUtf8(copy)});
+            Seed::add(db, Seed::Loan{.copy = QString::fromUtf8(copy), .status = QString::fromUtf8(state)});
 
         struct Reader { const char *number, *name, *state, *sex; QVariant type, dept; const char *deposit; QVariant loans; };
         const Reader readers[] = {
@@ -62,10 +63,10 @@ struct Fixture {
             {"R4", "赵六", "正常", "男", "学生", "一班", "0", 3},
         };
         for (const Reader &r : readers)
-            db.exec("insert into 读者资料 (编号,姓名,状态,性别,类型,单位部门,押金,借阅次数) values (?,?,?,?,?,?,?,?)",
-                    {QString::fromUtf8(r.number), QString::fromUtf8(r.name), QString::fromUtf8(r.state),
-                     QString::fromUtf8(r.sex), text(r.type), text(r.dept), QString::fromUtf8(r.deposit),
-                     number(r.loans)});
+            Seed::add(db, Seed::Reader{.number = QString::fromUtf8(r.number), .name = QString::fromUtf8(r.name),
+                                       .sex = QString::fromUtf8(r.sex), .status = QString::fromUtf8(r.state),
+                                       .loans = number(r.loans), .deposit = QString::fromUtf8(r.deposit),
+                                       .unit = text(r.dept), .extra = {{"类型", text(r.type)}}});
 
         db.exec("delete from ZTR_FLAG");
         db.exec("insert into ZTR_FLAG (mark,name) values ('I','文学'),('K','历史、地理'),('Z','综合性图书')");
@@ -101,8 +102,8 @@ void TestAnalyses::rankings()
     QCOMPARE(readers[3].count, 0);
 
     for (int i = 0; i < 25; ++i)
-        f.db.exec("insert into 期刊资料 (期刊编号,期刊名称,借出次数) values (?,?,?)",
-                  {QStringLiteral("M%1").arg(i), QStringLiteral("刊%1").arg(i, 2, 10, QLatin1Char('0')), i});
+        Seed::add(f.db, Seed::Copy{.number = QStringLiteral("M%1").arg(i), .title = QStringLiteral("刊%1").arg(i, 2, 10, QLatin1Char('0')),
+                                   .timesLent = i, .periodical = true});
     QList<Rankings::Entry> mags = r.top20(Rankings::Kind::Magazines);
     QCOMPARE(mags.size(), 20);
     QCOMPARE(mags.first().name, QStringLiteral("刊24"));

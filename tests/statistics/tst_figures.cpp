@@ -4,6 +4,7 @@
 #include "DayFigures.h"
 #include "MessageSink.h"
 #include "MoneyStatistics.h"
+#include "Seed.h"
 #include "TestDb.h"
 
 #include <QTest>
@@ -44,30 +45,27 @@ struct Fixture {
 
     void copy(const char *number, const QString &in, bool magazine = false)
     {
-        db.exec(magazine ? QStringLiteral("insert into 期刊资料 (期刊编号,期刊名称,入库时间) values (?,'刊',?)")
-                         : QStringLiteral("insert into 图书资料 (图书编号,图书名称,入库时间) values (?,'书',?)"),
-                {QString::fromUtf8(number), in});
+        Seed::add(db, Seed::Copy{.number = QString::fromUtf8(number), .title = magazine ? QStringLiteral("刊") : QStringLiteral("书"),
+                                 .periodical = magazine, .added = in});
     }
     void reader(const char *number, const QString &issued, const char *deposit)
     {
-        db.exec(QStringLiteral("insert into 读者资料 (编号,姓名,办证日期,押金) values (?,'读者',?,?)"),
-                {QString::fromUtf8(number), issued, QString::fromUtf8(deposit)});
+        Seed::add(db, Seed::Reader{.number = QString::fromUtf8(number), .name = QStringLiteral("读者"),
+                                   .deposit = QString::fromUtf8(deposit), .issued = issued});
     }
     // A loan: returned when back is given, with its rent and fine.
     void loan(bool magazine, const QString &lent, const QString &due, const QString &back = {},
               const char *rent = "0", const char *fine = "0")
     {
-        const QString table = magazine ? QStringLiteral("期刊借阅信息") : QStringLiteral("图书借阅信息");
-        db.exec(QStringLiteral("insert into %1 (状态,读者编号,借出日期,应还日期,实还日期,借阅租金,超期罚金) "
-                               "values (?,'R1',?,?,?,?,?)").arg(table),
-                {back.isEmpty() ? QStringLiteral("未还") : QStringLiteral("已还"), lent, due,
-                 back.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(back),
-                 QString::fromUtf8(rent), QString::fromUtf8(fine)});
+        Seed::add(db, Seed::Loan{.lent = lent, .due = due,
+                                 .status = back.isEmpty() ? QStringLiteral("未还") : QStringLiteral("已还"),
+                                 .periodical = magazine,
+                                 .returned = back.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(back),
+                                 .rent = QString::fromUtf8(rent), .fine = QString::fromUtf8(fine)});
     }
     void recharge(const QString &on, const char *amount)
     {
-        db.exec(QStringLiteral("insert into 包租充值 (状态,读者编号,充值日期,充值金额) values ('有效','R1',?,?)"),
-                {on, QString::fromUtf8(amount)});
+        Seed::add(db, Seed::Package{.charged = on, .amount = QString::fromUtf8(amount)});
     }
 
     // The known days: D is "today"; rows written with a time of day must count on their day.

@@ -8,6 +8,7 @@
 #include "RecordLists.h"
 #include "ScreenDriver.h"
 #include "Seed.h"
+#include "StatisticsFixture.h"
 #include "TestDb.h"
 
 #include <QTableView>
@@ -32,20 +33,7 @@ private slots:
 
 namespace {
 
-const QDate Today(2024, 3, 15);
-
-struct Fixture {
-    CurrentDb current{currentEngine()};
-    Database &db = current.db();
-    FixedClock clock{QDateTime(Today, QTime(9, 0))};
-    ScriptedMessageSink sink;
-    ScopedMessageSink scope{&sink};
-
-    Fixture()
-    {
-        G().db = &db;
-        Clock::setCurrent(&clock);
-    }
+struct Fixture : StatisticsLibrary {
     void loans()
     {
         Seed::add(db, Seed::Loan{.copy = "B1", .lent = Today.addDays(-31), .due = Today.addDays(-1)});   // overdue
@@ -132,8 +120,10 @@ void TestRecordLists::everyListOpens()
 {
     Fixture f;
     f.loans();
-    f.db.exec("insert into 包租充值 (状态,读者编号,姓名,充值日期,充值金额,包租量,可用量,已用量) "
-              "values ('失效','R1','张三','2024-01-05','100.10',50,0,50),('有效','R1','张三','2024-03-01','0.20',50,40,10)");
+    Seed::add(f.db, Seed::Package{.size = 50, .left = 0, .status = "失效", .charged = "2024-01-05", .amount = "100.10",
+                                  .extra = {{"姓名", "张三"}}});
+    Seed::add(f.db, Seed::Package{.size = 50, .left = 40, .charged = "2024-03-01", .amount = "0.20",
+                                  .extra = {{"姓名", "张三"}}});
     f.db.exec("insert into 读者挂失记录 (操作日期,操作方式,读者编号,读者姓名) values ('2024-03-01','挂失','R1','张三')");
     f.db.exec("insert into 读者注销记录 (注销日期,读者编号,读者姓名,退还押金) values ('2024-03-02','R2','李四','50')");
     using RecordLists::List;

@@ -5,6 +5,8 @@
 #include "FigureTableModel.h"
 #include "Globals.h"
 #include "MessageSink.h"
+#include "Seed.h"
+#include "StatisticsFixture.h"
 #include "ScreenDriver.h"
 #include "TFrmBookInputlist.h"
 #include "TFrmBookKindAnaly.h"
@@ -51,36 +53,27 @@ private slots:
 
 namespace {
 
-const QDate Today(2024, 3, 15);
-
-struct Fixture {
-    CurrentDb current{currentEngine()};
-    Database &db = current.db();
-    FixedClock clock{QDateTime(Today, QTime(9, 0))};
-    ScriptedMessageSink sink;
-    ScopedMessageSink scope{&sink};
+struct Fixture : StatisticsLibrary {
     ScriptedDesktop desktop;
     QTemporaryDir dir;
 
-    Fixture()
-    {
-        G().db = &db;
-        Clock::setCurrent(&clock);
-        Desktop::setCurrent(&desktop);
-    }
+    Fixture() { Desktop::setCurrent(&desktop); }
     void fill()
     {
         for (int i = 0; i < 6; ++i)
-            db.exec("insert into 图书资料 (图书编号,图书名称,分类号,分类名,定价,借出次数,批次,入库时间) values (?,?,?,?,?,?,?,?)",
-                    {QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("书名%1").arg(i % 3),
-                     i % 2 ? "I247" : "K20", i % 2 ? "文学" : "历史", "12.50", i * 2, "202403", "2024-03-15"});
-        db.exec("insert into 读者资料 (编号,姓名,性别,类型,状态,押金,借阅次数,办证日期) values "
-                "('R1','张三','男','学生','正常','100','7','2024-03-15 10:00:00'),"
-                "('R2','李四','女','教师','正常','50','3','2024-02-01')");
-        db.exec("insert into 图书借阅信息 (状态,读者编号,图书编号,借出日期,应还日期,实还日期,借阅租金,超期罚金) values "
-                "('已还','R1','B0001','2024-02-01','2024-03-01','2024-03-15 11:00:00','0.10','1.20'),"
-                "('未还','R2','B0002','2024-02-01','2024-03-01',null,0,0)");
-        db.exec("insert into 包租充值 (状态,读者编号,充值日期,充值金额) values ('有效','R1','2024-03-15','0.20')");
+            Seed::add(db, Seed::Copy{.number = QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')),
+                                     .title = QStringLiteral("书名%1").arg(i % 3), .className = i % 2 ? "文学" : "历史",
+                                     .timesLent = i * 2, .classNumber = i % 2 ? "I247" : "K20", .price = "12.50",
+                                     .batch = "202403", .added = "2024-03-15"});
+        Seed::add(db, Seed::Reader{.number = "R1", .name = "张三", .sex = "男", .loans = 7, .deposit = "100",
+                                   .issued = "2024-03-15 10:00:00"});
+        Seed::add(db, Seed::Reader{.number = "R2", .name = "李四", .type = "教师", .loans = 3, .deposit = "50",
+                                   .issued = "2024-02-01"});
+        Seed::add(db, Seed::Loan{.reader = "R1", .copy = "B0001", .lent = "2024-02-01", .due = "2024-03-01",
+                                 .status = "已还", .returned = "2024-03-15 11:00:00", .rent = "0.10", .fine = "1.20"});
+        Seed::add(db, Seed::Loan{.reader = "R2", .copy = "B0002", .lent = "2024-02-01", .due = "2024-03-01",
+                                 .returned = QVariant(QMetaType(QMetaType::QString)), .rent = QVariant(0), .fine = QVariant(0)});
+        Seed::add(db, Seed::Package{.charged = "2024-03-15", .amount = "0.20"});
     }
     QString path(const QString &name) const { return dir.filePath(name); }
 };

@@ -3,6 +3,7 @@
 #include "MessageSink.h"
 #include "QueryBuilder.h"
 #include "QueryConditions.h"
+#include "Seed.h"
 #include "TestDb.h"
 #include "Tfrmsearches.h"
 
@@ -56,11 +57,13 @@ struct Library {
     Library() : t(currentEngine()), sink(&messages)
     {
         BaseDatabase::createBaseTables(t.db());
-        const QString insert = "insert into 图书借阅信息 (状态, 姓名, 图书编号, 借出日期, 借阅租金) values (?,?,?,?,?)";
-        t.db().exec(insert, {"未还", "王小明", "B1", "2024-01-05", 1.5});
-        t.db().exec(insert, {"已还", "王芳", "B2", "2023-12-30", 0});
-        t.db().exec(insert, {"未还", "O'Brien", "B3", "2024-02-01", 3});
-        t.db().exec(insert, {"未还", "' or '1'='1", "B4", "2024-03-01", 2});
+        auto lend = [&](const char *status, const char *name, const char *copy, const char *lent, const QVariant &rent) {
+            Seed::add(t.db(), Seed::Loan{.copy = copy, .lent = lent, .status = status, .name = name, .rent = rent});
+        };
+        lend("未还", "王小明", "B1", "2024-01-05", 1.5);
+        lend("已还", "王芳", "B2", "2023-12-30", QVariant(0));
+        lend("未还", "O'Brien", "B3", "2024-02-01", 3);
+        lend("未还", "' or '1'='1", "B4", "2024-03-01", 2);
     }
     Database &db() { return t.db(); }
     QStringList books(const QString &sql)
@@ -225,10 +228,13 @@ void TestQueryBuilder::statementsRunOnTheEngine()
 void TestQueryBuilder::modeOneAliasesAndGroupBy()
 {
     Library lib;
-    const QString insert = "insert into 期刊资料 (状态, 期刊编号, 标准ISBN, 刊期类别, 定价) values (?,?,?,?,?)";
-    lib.db().exec(insert, {"在馆", "M1", "1111", "月刊", 10});
-    lib.db().exec(insert, {"借出", "M2", "1111", "月刊", 12});
-    lib.db().exec(insert, {"在馆", "M3", "2222", "周刊", 5});
+    auto periodical = [&](const char *status, const char *number, const char *issn, const char *kind, int price) {
+        Seed::add(lib.db(), Seed::Copy{.number = number, .status = status, .isbn = issn, .periodical = true,
+                                       .price = price, .extra = {{"刊期类别", kind}}});
+    };
+    periodical("在馆", "M1", "1111", "月刊", 10);
+    periodical("借出", "M2", "1111", "月刊", 12);
+    periodical("在馆", "M3", "2222", "周刊", 5);
 
     // The periodical manager's own select list: aliases, no aggregate.
     const QString list = "状态,期刊编号,标准ISBN as 标准ISSN,刊期类别,定价,ID";

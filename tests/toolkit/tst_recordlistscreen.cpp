@@ -4,6 +4,7 @@
 #include "MessageSink.h"
 #include "Money.h"
 #include "RecordListScreen.h"
+#include "Seed.h"
 #include "SqlDate.h"
 #include "TestDb.h"
 
@@ -54,14 +55,16 @@ struct Fixture {
             const bool open = i % 3 == 0;
             const QDate lent = QDate(2024, 1, 1).addDays(i);
             const int days = open ? 0 : 5 + i % 40;
-            db.exec("insert into 图书借阅信息 (状态,读者类型,读者编号,姓名,性别,图书编号,图书名称,标准ISBN,分类名,借出日期,"
-                    "应还日期,实还日期,借阅天数,借阅租金,超期天数,超期罚金,操作员) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                    {open ? "未还" : "已还", i % 2 ? "学生" : "教师", QString("R%1").arg(1000 + i % 17, 6, 10, QChar('0')),
-                     QString::fromUtf8(names[i % 5]), i % 2 ? "男" : "女", QString("%1").arg(i, 8, 10, QChar('0')),
-                     QString::fromUtf8(titles[i % 5]), "9787020002207", "文学", SqlDate::bindDate(lent),
-                     SqlDate::bindDate(lent.addDays(30)), open ? QVariant() : SqlDate::bindDate(lent.addDays(days)), days,
-                     Money::fromUnits(days * 1000).toDb(), std::max(0, days - 30),
-                     Money::fromUnits(std::max(0, days - 30) * 2000).toDb(), "超级用户"});
+            Seed::add(db, Seed::Loan{.reader = QString("R%1").arg(1000 + i % 17, 6, 10, QChar('0')),
+                                     .copy = QString("%1").arg(i, 8, 10, QChar('0')), .title = QString::fromUtf8(titles[i % 5]),
+                                     .readerType = i % 2 ? "学生" : "教师", .lent = lent, .due = lent.addDays(30),
+                                     .status = open ? "未还" : "已还", .isbn = "9787020002207",
+                                     .name = QString::fromUtf8(names[i % 5]),
+                                     .returned = open ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(lent.addDays(days)),
+                                     .rent = Money::fromUnits(days * 1000).toDb(),
+                                     .fine = Money::fromUnits(std::max(0, days - 30) * 2000).toDb(),
+                                     .extra = {{"性别", i % 2 ? "男" : "女"}, {"借阅天数", days},
+                                               {"超期天数", std::max(0, days - 30)}, {"操作员", "超级用户"}}});
         }
         tx.commit();
     }
@@ -177,7 +180,7 @@ void TestRecordListScreen::opensOnFirstPageAndTurnsPages()
     QCOMPARE(label(s), QString("页数:第1页/共3页"));
 
     // Rows added meanwhile are not counted until 显示全部.
-    f.t.db().exec("insert into 图书借阅信息 (状态,姓名) values ('未还','新读者')");
+    Seed::add(f.t.db(), Seed::Loan{.name = "新读者"});
     click(s, "NextButton");
     QCOMPARE(label(s), QString("页数:第2页/共3页"));
     child<QToolButton>(&s, "ShowAllButton")->click();

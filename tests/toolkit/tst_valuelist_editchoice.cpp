@@ -3,6 +3,7 @@
 #include "MessageSink.h"
 #include "QueryBuilder.h"
 #include "QueryConditions.h"
+#include "Seed.h"
 #include "TestDb.h"
 #include "TfrmEditDataForChoice.h"
 #include "Tfrmsearches.h"
@@ -43,10 +44,9 @@ struct Fixture {
     Fixture() : t(currentEngine()), sink(&messages)
     {
         BaseDatabase::createBaseTables(db());
-        const QString insert = "insert into 图书借阅信息 (姓名, 借阅租金) values (?,?)";
         for (const QVariant &name : {QVariant("王小明"), QVariant("王芳"), QVariant("王芳"), QVariant(),
                                      QVariant(""), QVariant("O'Brien"), QVariant("李四")})
-            db().exec(insert, {name, 2});
+            Seed::add(db(), Seed::Loan{.name = name, .rent = 2});
     }
     Database &db() { return t.db(); }
     QueryField nameField() const { return {"姓名", "姓名", QueryFieldKind::Text, false}; }
