@@ -1,4 +1,5 @@
 #include "TfrmClearData.h"
+#include "ButtonPair.h"
 #include "ModalScreen.h"
 
 #include "Database.h"
@@ -75,27 +76,17 @@ TfrmClearData::TfrmClearData(const Database &db, QWidget *parent) : QDialog(pare
     dates->addStretch(1);
     for (QDateEdit *d : {BeginDate, EndDate}) d->calendarWidget()->installEventFilter(this);
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("确定清理(&D)"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn2 = new QPushButton(QStringLiteral("取消退出(&Q)"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    for (QPushButton *b : {RzBitBtn1, RzBitBtn2}) {
-        b->setMinimumSize(110, 30);
-        b->setAutoDefault(false);
-    }
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmClearData::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TfrmClearData::RzBitBtn2Click);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(RzBitBtn1);
-    buttons->addWidget(RzBitBtn2);
+    const ButtonPair pair = MakeButtonPair(this, QStringLiteral("确定清理(&D)"), QStringLiteral("取消退出(&Q)"),
+                                           &TfrmClearData::RzBitBtn1Click, &TfrmClearData::RzBitBtn2Click);
+    RzBitBtn1 = pair.first;
+    RzBitBtn2 = pair.second;
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(12, 12, 12, 12);
     root->setSpacing(12);
     root->addWidget(items);
     root->addWidget(range);
-    root->addLayout(buttons);
+    root->addLayout(pair.row);
 }
 
 void TfrmClearData::open(QWidget *parent)

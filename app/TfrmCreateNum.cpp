@@ -1,4 +1,5 @@
 #include "TfrmCreateNum.h"
+#include "ButtonPair.h"
 #include "ModalScreen.h"
 
 #include "Database.h"
@@ -55,21 +56,11 @@ TfrmCreateNum::TfrmCreateNum(const Database &db, const QString &openerName, QWid
     explain->setTextFormat(Qt::PlainText);
     root->addWidget(explain);
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("保存退出(&S)"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn2 = new QPushButton(QStringLiteral("取消退出(&Q)"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    for (QPushButton *b : {RzBitBtn1, RzBitBtn2}) {
-        b->setMinimumSize(110, 30);
-        b->setAutoDefault(false);
-    }
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmCreateNum::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TfrmCreateNum::RzBitBtn2Click);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(RzBitBtn1);
-    buttons->addWidget(RzBitBtn2);
-    root->addLayout(buttons);
+    const ButtonPair pair = MakeButtonPair(this, QStringLiteral("保存退出(&S)"), QStringLiteral("取消退出(&Q)"),
+                                           &TfrmCreateNum::RzBitBtn1Click, &TfrmCreateNum::RzBitBtn2Click);
+    RzBitBtn1 = pair.first;
+    RzBitBtn2 = pair.second;
+    root->addLayout(pair.row);
 
     FormShow();
 }

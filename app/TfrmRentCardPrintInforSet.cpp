@@ -1,4 +1,5 @@
 #include "TfrmRentCardPrintInforSet.h"
+#include "ButtonPair.h"
 #include "ModalScreen.h"
 
 #include "Database.h"
@@ -35,26 +36,16 @@ TfrmRentCardPrintInforSet::TfrmRentCardPrintInforSet(const Database &db, QWidget
     form->addRow(QStringLiteral("借书证标题："), TitleEdit);
     form->addRow(QStringLiteral("借书证背面信息："), BackInforEdit);
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("保存退出(&S)"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn2 = new QPushButton(QStringLiteral("取消退出(&Q)"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    for (QPushButton *b : {RzBitBtn1, RzBitBtn2}) {
-        b->setMinimumSize(110, 30);
-        b->setAutoDefault(false);
-    }
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmRentCardPrintInforSet::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TfrmRentCardPrintInforSet::RzBitBtn2Click);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(RzBitBtn1);
-    buttons->addWidget(RzBitBtn2);
+    const ButtonPair pair = MakeButtonPair(this, QStringLiteral("保存退出(&S)"), QStringLiteral("取消退出(&Q)"),
+                                           &TfrmRentCardPrintInforSet::RzBitBtn1Click, &TfrmRentCardPrintInforSet::RzBitBtn2Click);
+    RzBitBtn1 = pair.first;
+    RzBitBtn2 = pair.second;
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(12, 12, 12, 12);
     root->setSpacing(12);
     root->addWidget(group, 1);
-    root->addLayout(buttons);
+    root->addLayout(pair.row);
 
     FormShow();
 }

@@ -1,4 +1,5 @@
 #include "TfrmSysParameterSet.h"
+#include "ButtonPair.h"
 #include "ModalScreen.h"
 
 #include "Database.h"
@@ -120,19 +121,13 @@ TfrmSysParameterSet::TfrmSysParameterSet(const Database &db, TIniIo &ini, QWidge
     backupLayout->addWidget(BackupPathButton, 1, 2);
     backupLayout->setColumnStretch(1, 1);
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("保存退出(&S)"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn2 = new QPushButton(QStringLiteral("取消退出(&Q)"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    for (QPushButton *b : {RzBitBtn1, RzBitBtn2}) {
-        b->setMinimumSize(110, 30);
-        b->setAutoDefault(false);
-    }
+    const ButtonPair pair = MakeButtonPair(this, QStringLiteral("保存退出(&S)"), QStringLiteral("取消退出(&Q)"),
+                                           &TfrmSysParameterSet::RzBitBtn1Click, &TfrmSysParameterSet::RzBitBtn2Click);
+    RzBitBtn1 = pair.first;
+    RzBitBtn2 = pair.second;
 
     connect(BackUpOnExitCheck, &QCheckBox::clicked, this, &TfrmSysParameterSet::BackUpOnExitCheckClick);
     connect(BackupPathButton, &QToolButton::clicked, this, &TfrmSysParameterSet::BackupPathButtonClick);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmSysParameterSet::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TfrmSysParameterSet::RzBitBtn2Click);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(10);
@@ -146,16 +141,11 @@ TfrmSysParameterSet::TfrmSysParameterSet(const Database &db, TIniIo &ini, QWidge
     columns->addWidget(numbering);
     columns->addLayout(right);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(RzBitBtn1);
-    buttons->addWidget(RzBitBtn2);
-
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(12, 12, 12, 12);
     root->setSpacing(12);
     root->addLayout(columns);
-    root->addLayout(buttons);
+    root->addLayout(pair.row);
 
     FormShow();
 }

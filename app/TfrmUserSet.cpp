@@ -1,4 +1,5 @@
 #include "TfrmUserSet.h"
+#include "CommandGroup.h"
 #include "ModalScreen.h"
 
 #include "Database.h"
@@ -23,13 +24,8 @@
 
 namespace {
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
+// The command buttons are 30 pixels high at least.
+const QSize kButtonSize(0, 30);
 
 QLineEdit *makeEdit(QWidget *parent, const char *name, bool masked)
 {
@@ -116,19 +112,15 @@ TfrmUserSet::TfrmUserSet(const Database &db, QWidget *parent) : QDialog(parent),
     // Commands.
     ButtonGroup = new QGroupBox(QStringLiteral("操作方式"), this);
     ButtonGroup->setObjectName(QStringLiteral("ButtonGroup"));
-    AddButton = makeButton(ButtonGroup, "AddButton", QStringLiteral("添加用户(&A)"));
-    EditButton = makeButton(ButtonGroup, "EditButton", QStringLiteral("修改选中(&E)"));
-    DelButton = makeButton(ButtonGroup, "DelButton", QStringLiteral("删除选中(&D)"));
-    PostButton = makeButton(ButtonGroup, "PostButton", QStringLiteral("保存数据(&S)"));
-    CancelButton = makeButton(ButtonGroup, "CancelButton", QStringLiteral("取消操作(&C)"));
+    AddButton = MakeCommandButton(ButtonGroup, "AddButton", QStringLiteral("添加用户(&A)"), kButtonSize);
+    EditButton = MakeCommandButton(ButtonGroup, "EditButton", QStringLiteral("修改选中(&E)"), kButtonSize);
+    DelButton = MakeCommandButton(ButtonGroup, "DelButton", QStringLiteral("删除选中(&D)"), kButtonSize);
+    PostButton = MakeCommandButton(ButtonGroup, "PostButton", QStringLiteral("保存数据(&S)"), kButtonSize);
+    CancelButton = MakeCommandButton(ButtonGroup, "CancelButton", QStringLiteral("取消操作(&C)"), kButtonSize);
     auto *buttonLayout = new QVBoxLayout(ButtonGroup);
     buttonLayout->setSpacing(8);
-    for (QPushButton *b : {AddButton, EditButton, DelButton, PostButton, CancelButton}) {
-        b->setMinimumHeight(30);
-        buttonLayout->addWidget(b);
-    }
-    RzBitBtn1 = makeButton(this, "RzBitBtn1", QStringLiteral("退出当前操作(&Q)"));
-    RzBitBtn1->setMinimumHeight(30);
+    for (QPushButton *b : {AddButton, EditButton, DelButton, PostButton, CancelButton}) buttonLayout->addWidget(b);
+    RzBitBtn1 = MakeCommandButton(this, "RzBitBtn1", QStringLiteral("退出当前操作(&Q)"), kButtonSize);
 
     connect(AddButton, &QPushButton::clicked, this, &TfrmUserSet::AddButtonClick);
     connect(EditButton, &QPushButton::clicked, this, &TfrmUserSet::EditButtonClick);

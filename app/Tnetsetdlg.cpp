@@ -52,6 +52,16 @@ QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
     }
     return row;
 }
+
+// A button of a page's foot row, named and connected to its handler.
+QPushButton *pageButton(QWidget *page, const char *name, const QString &caption, Tnetsetdlg *dialog,
+                        void (Tnetsetdlg::*handler)())
+{
+    auto *b = new QPushButton(caption, page);
+    b->setObjectName(QLatin1String(name));
+    QObject::connect(b, &QPushButton::clicked, dialog, handler);
+    return b;
+}
 }
 
 Tnetsetdlg::Tnetsetdlg(TIniIo &ini, QWidget *parent, const QString &database)
@@ -121,17 +131,13 @@ QWidget *Tnetsetdlg::buildPage1()
     g->addStretch(1);
     v->addWidget(group, 1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("完成(&F)"), page);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消(&C)"), page);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = pageButton(page, "BitBtn1", QStringLiteral("完成(&F)"), this, &Tnetsetdlg::BitBtn1Click);
+    BitBtn2 = pageButton(page, "BitBtn2", QStringLiteral("取消(&C)"), this, &Tnetsetdlg::BitBtn2Click);
     v->addSpacing(10);
     v->addLayout(buttonRow({BitBtn1, BitBtn2}));
 
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &Tnetsetdlg::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &Tnetsetdlg::BitBtn2Click);
     return page;
 }
 
@@ -176,20 +182,14 @@ QWidget *Tnetsetdlg::buildPage2()
     Label4 = statusLine(Label4Initial, QStringLiteral("Label4"), page);
     v->addWidget(Label4);
 
-    Button1 = new QPushButton(QStringLiteral("上一步(&P)"), page);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    BitBtn7 = new QPushButton(QStringLiteral("下一步(&N)"), page);
-    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
-    BitBtn8 = new QPushButton(QStringLiteral("取消(&C)"), page);
-    BitBtn8->setObjectName(QStringLiteral("BitBtn8"));
+    Button1 = pageButton(page, "Button1", QStringLiteral("上一步(&P)"), this, &Tnetsetdlg::Button1Click);
+    BitBtn7 = pageButton(page, "BitBtn7", QStringLiteral("下一步(&N)"), this, &Tnetsetdlg::BitBtn7Click);
+    BitBtn8 = pageButton(page, "BitBtn8", QStringLiteral("取消(&C)"), this, &Tnetsetdlg::BitBtn8Click);
     v->addSpacing(6);
     v->addLayout(buttonRow({Button1, BitBtn7, BitBtn8}));
 
     connect(RadioButton6, &QRadioButton::clicked, this, &Tnetsetdlg::RadioButton6Click);
     connect(RadioButton7, &QRadioButton::clicked, this, &Tnetsetdlg::RadioButton7Click);
-    connect(Button1, &QPushButton::clicked, this, &Tnetsetdlg::Button1Click);
-    connect(BitBtn7, &QPushButton::clicked, this, &Tnetsetdlg::BitBtn7Click);
-    connect(BitBtn8, &QPushButton::clicked, this, &Tnetsetdlg::BitBtn8Click);
     return page;
 }
 
@@ -219,18 +219,12 @@ QWidget *Tnetsetdlg::buildPage3()
     Label5 = statusLine(Label5Initial, QStringLiteral("Label5"), page);
     v->addWidget(Label5);
 
-    Button2 = new QPushButton(QStringLiteral("上一步(&P)"), page);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    BitBtn5 = new QPushButton(QStringLiteral("完成(&F)"), page);
-    BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
-    BitBtn6 = new QPushButton(QStringLiteral("取消(&C)"), page);
-    BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
+    Button2 = pageButton(page, "Button2", QStringLiteral("上一步(&P)"), this, &Tnetsetdlg::Button2Click);
+    BitBtn5 = pageButton(page, "BitBtn5", QStringLiteral("完成(&F)"), this, &Tnetsetdlg::BitBtn5Click);
+    BitBtn6 = pageButton(page, "BitBtn6", QStringLiteral("取消(&C)"), this, &Tnetsetdlg::BitBtn6Click);
     v->addSpacing(6);
     v->addLayout(buttonRow({Button2, BitBtn5, BitBtn6}));
 
-    connect(Button2, &QPushButton::clicked, this, &Tnetsetdlg::Button2Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &Tnetsetdlg::BitBtn5Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &Tnetsetdlg::BitBtn6Click);
     return page;
 }
 

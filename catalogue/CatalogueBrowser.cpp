@@ -3,30 +3,24 @@
 #include "Classification.h"
 #include "ClassTreeCache.h"
 #include "Database.h"
-#include "FrozenColumns.h"
 #include "Globals.h"
 #include "GridExport.h"
 #include "ListScreenParts.h"
 #include "PageBar.h"
 #include "QueryBuilder.h"
-#include "TBast.h"
+#include "TreeGridBody.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -60,8 +54,8 @@ CatalogueBrowser::CatalogueBrowser(const Database &db, const CopyKind &kind, QWi
     layout->addWidget(ToolBar);
     buildBody();
     layout->addWidget(QuickFindBox);
-    layout->addWidget(Splitter, 1);
-    buildPageBar();
+    layout->addWidget(body_->splitter(), 1);
+    TurnPageBox = new PageBar(this);
     layout->addWidget(TurnPageBox);
 
     pager_->setConditionLabel(ConditionLabel, QStringLiteral("当前显示：全部") + kind_.noun);
@@ -74,61 +68,16 @@ CatalogueBrowser::~CatalogueBrowser() = default;
 void CatalogueBrowser::buildToolBar()
 {
     ToolBar = MakeListToolBar(this);
-    ShowTreeButton = AddListToolButton(ToolBar, "ShowTreeButton", QStringLiteral("隐藏类型树"),
-                                       ListToolIcon("folder", QStyle::SP_DirIcon), this,
-                                       &CatalogueBrowser::ShowTreeButtonClick);
-    SelectcolumnButton = AddListToolButton(ToolBar, "SelectcolumnButton", QStringLiteral("设置输出列"),
-                                           ListToolIcon("preferences-system", QStyle::SP_FileDialogDetailedView),
-                                           this, &CatalogueBrowser::SelectcolumnButtonClick);
-    EditSeparator = ToolBar->addSeparator();
-    EditSeparator->setObjectName(QStringLiteral("EditSeparator"));
-    AddButton = AddListToolButton(ToolBar, "AddButton", QStringLiteral("添加(&A)"),
-                                  ListToolIcon("list-add", QStyle::SP_FileDialogNewFolder), this,
-                                  &CatalogueBrowser::AddButtonClick, &AddAction);
-    EditButton = AddListToolButton(ToolBar, "EditButton", QStringLiteral("修改(&E)"),
-                                   ListToolIcon(kind_.isMagazine() ? "internet-news-reader" : "x-office-address-book",
-                                                QStyle::SP_FileDialogInfoView),
-                                   this, &CatalogueBrowser::EditButtonClick, &EditAction);
-    DelButton = AddListToolButton(ToolBar, "DelButton", QStringLiteral("删除(&D)"),
-                                  ListToolIcon("edit-delete", QStyle::SP_TrashIcon), this,
-                                  &CatalogueBrowser::DelButtonClick, &DelAction);
-    ToolBar->addSeparator();
-    AFindButton = AddListToolButton(ToolBar, "AFindButton", QStringLiteral("高级查询"),
-                                    ListToolIcon("system-search", QStyle::SP_FileDialogContentsView), this,
-                                    &CatalogueBrowser::AFindButtonClick);
-    ShowAllButton = AddListToolButton(ToolBar, "ShowAllButton", QStringLiteral("显示全部"),
-                                      ListToolIcon("view-refresh", QStyle::SP_BrowserReload), this,
-                                      &CatalogueBrowser::ShowAllButtonClick);
-    ToolBar->addSeparator();
-
-    PrintButton = AddListToolButton(ToolBar, "PrintButton", QStringLiteral("数据打印"),
-                                    ListToolIcon("printer", QStyle::SP_FileDialogListView));
-    PrintMenu = new QMenu(PrintButton);
-    PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
-    Print_Data = PrintMenu->addAction(QStringLiteral("打印数据报表"));
-    Print_Data->setObjectName(QStringLiteral("Print_Data"));
+    buttons_ = AddTreeListButtons(ToolBar, this, "list-add",
+                                  kind_.isMagazine() ? "internet-news-reader" : "x-office-address-book");
+    AddFindButtons(ToolBar, this);
+    const PrintMenuButton print = AddPrintMenuButton(ToolBar);
+    PrintMenu = print.menu;
+    Print_Data = AddMenuItem(PrintMenu, "Print_Data", QStringLiteral("打印数据报表"));
     connect(Print_Data, &QAction::triggered, this, &CatalogueBrowser::Print_DataClick);
-    Print_Codes = PrintMenu->addAction(QStringLiteral("打印条形码"));
-    Print_Codes->setObjectName(QStringLiteral("Print_Codes"));
-    Print_Mark = PrintMenu->addAction(QStringLiteral("打印书标"));
-    Print_Mark->setObjectName(QStringLiteral("Print_Mark"));
-    PrintButton->setMenu(PrintMenu);
-    PrintButton->setPopupMode(QToolButton::InstantPopup);
-
-    ExportButton = AddListToolButton(ToolBar, "ExportButton", QStringLiteral("数据导出"),
-                                     ListToolIcon("x-office-spreadsheet", QStyle::SP_DialogSaveButton));
-    const ExportMenuItems exports =
-        AddExportMenu(ExportButton, this, &CatalogueBrowser::OutToExcelClick, &CatalogueBrowser::OutToWordClick,
-                      &CatalogueBrowser::OutToTxtClick, &CatalogueBrowser::OutToHtmClick);
-    ExportMenu = exports.menu;
-    OutToExcel = exports.excel;
-    OutToWord = exports.word;
-    OutToTxt = exports.txt;
-    OutToHtm = exports.htm;
-    ToolBar->addSeparator();
-    QuitButton = AddListToolButton(ToolBar, "QuitButton", QStringLiteral("退出当前"),
-                                   ListToolIcon("system-log-out", QStyle::SP_DialogCloseButton), this,
-                                   &CatalogueBrowser::QuitButtonClick);
+    Print_Codes = AddMenuItem(PrintMenu, "Print_Codes", QStringLiteral("打印条形码"));
+    Print_Mark = AddMenuItem(PrintMenu, "Print_Mark", QStringLiteral("打印书标"));
+    AddExportAndQuit(ToolBar, this);
 }
 
 void CatalogueBrowser::buildBody()
@@ -156,39 +105,6 @@ void CatalogueBrowser::buildBody()
     strip->addWidget(FindText);
     strip->addWidget(QuickFindButton);
 
-    Splitter = new QSplitter(Qt::Horizontal, this);
-    Splitter->setObjectName(QStringLiteral("Splitter"));
-    Splitter->setChildrenCollapsible(false);
-
-    // Left: the classification tree.
-    TreePanel = new QFrame(Splitter);
-    TreePanel->setObjectName(QStringLiteral("TreePanel"));
-    auto *left = new QVBoxLayout(TreePanel);
-    left->setContentsMargins(6, 6, 4, 6);
-    Tree = new QTreeWidget(TreePanel);
-    Tree->setObjectName(QStringLiteral("Tree"));
-    Tree->setHeaderLabel(QStringLiteral("书籍类别"));
-    Tree->setMinimumWidth(200);
-    // A press that selects another node fires both the change and the click; the list is
-    // fetched once. A click on the node already selected fetches its first page again.
-    connect(Tree, &QTreeWidget::currentItemChanged, this, [this] {
-        treeChangedByPress_ = treePressed_;
-        TreeChange();
-    });
-    connect(Tree, &QTreeWidget::itemClicked, this, [this] {
-        if (!treeChangedByPress_) TreeChange();
-        treeChangedByPress_ = false;
-    });
-    Tree->viewport()->installEventFilter(this);
-    left->addWidget(Tree, 1);
-
-    // Right: the grid of the page and its footer row.
-    auto *right = new QWidget(Splitter);
-    right->setObjectName(QStringLiteral("GridPanel"));
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(0);
-
     model_ = pager_->model();
     model_->setColumns(kind_.columns);
     model_->setStatusList(CopyBrowser::statusList());
@@ -197,52 +113,18 @@ void CatalogueBrowser::buildBody()
                        {kind_.number, FooterItem::Count, QStringLiteral("本")},
                        {QStringLiteral("定价"), FooterItem::Sum, QString()}});
 
-    DataGrid = new QTableView(right);
-    DataGrid->setObjectName(QStringLiteral("DataGrid"));
-    pager_->setGrid(DataGrid);
-    pager_->setColumnWidthLimits(56, 280);
-    pager_->setSelectsFirstRow(true);
-    connect(DataGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &CatalogueBrowser::DataGridTitleClick);
-    connect(DataGrid, &QTableView::doubleClicked, this, [this] { DataGridDblClick(); });
-    rightLayout->addWidget(DataGrid, 1);
-    if (kind_.frozenColumns > 0) {
-        // The column chooser keeps the frozen columns and one more visible.
-        DataGrid->setProperty("frozenColumns", kind_.frozenColumns);
-        frozen_ = new FrozenColumns(DataGrid, kind_.frozenColumns);
-        connect(frozen_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                &CatalogueBrowser::DataGridTitleClick);
-        connect(frozen_->view(), &QTableView::doubleClicked, this, [this] { DataGridDblClick(); });
-    }
-    rightLayout->addWidget(pager_->footer());
-
-    Splitter->addWidget(TreePanel);
-    Splitter->addWidget(right);
-    Splitter->setStretchFactor(0, 0);
-    Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({230, 1000});
-}
-
-void CatalogueBrowser::buildPageBar()
-{
-    TurnPageBox = new PageBar(this);
-    inforshow = TurnPageBox->label();
-    FirstButton = TurnPageBox->firstButton();
-    PriorButton = TurnPageBox->priorButton();
-    NextButton = TurnPageBox->nextButton();
-    LastButton = TurnPageBox->lastButton();
-}
-
-bool CatalogueBrowser::eventFilter(QObject *watched, QEvent *event)
-{
-    if (Tree && watched == Tree->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            treePressed_ = true;
-            treeChangedByPress_ = false;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            treePressed_ = false;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    // Left the classification tree, right the grid of the page and its footer row.
+    TreeGridBody::Look look;
+    look.treeCaption = QStringLiteral("书籍类别");
+    look.treeMinWidth = 200;
+    look.treeWidth = 230;
+    look.frozenColumns = kind_.frozenColumns;
+    body_ = new TreeGridBody(this, pager_, look);
+    Tree = body_->tree();
+    DataGrid = body_->grid();
+    connect(body_, &TreeGridBody::nodeChosen, this, &CatalogueBrowser::TreeChange);
+    connect(body_, &TreeGridBody::titleClicked, this, &CatalogueBrowser::DataGridTitleClick);
+    connect(body_, &TreeGridBody::rowDoubleClicked, this, &CatalogueBrowser::DataGridDblClick);
 }
 
 void CatalogueBrowser::TurnPageBoxResize() { TurnPageBox->align(); }
@@ -250,10 +132,7 @@ void CatalogueBrowser::TurnPageBoxResize() { TurnPageBox->align(); }
 void CatalogueBrowser::setQueryMode(bool on)
 {
     queryMode_ = on;
-    EditSeparator->setVisible(!on);
-    AddAction->setVisible(!on);
-    EditAction->setVisible(!on);
-    DelAction->setVisible(!on);
+    buttons_.setEditing(!on);
 }
 
 void CatalogueBrowser::showEvent(QShowEvent *event)
@@ -372,11 +251,7 @@ bool CatalogueBrowser::selectCopy(qint64 id) { return pager_->selectKey(id); }
 // ---------------------------------------------------------------- commands
 
 void CatalogueBrowser::ShowTreeButtonClick()
-{
-    treeShown_ = !treeShown_;
-    TreePanel->setVisible(treeShown_);
-    ShowTreeButton->setText(treeShown_ ? QStringLiteral("隐藏类型树") : QStringLiteral("显示类型树"));
-}
+{ body_->toggleTree(buttons_.showTree); }
 
 void CatalogueBrowser::AddButtonClick()
 {
@@ -412,21 +287,15 @@ void CatalogueBrowser::DelButtonClick()
 
 void CatalogueBrowser::DataGridDblClick()
 {
-    if (queryMode_ || !EditButton->isEnabled()) return;
+    if (queryMode_ || !buttons_.edit->isEnabled()) return;
     EditButtonClick();
 }
 
 void CatalogueBrowser::DataGridTitleClick(int column)
-{
-    TBast::SortByTitle(DataGrid, column, QStringLiteral("ID"));
-    if (frozen_) frozen_->syncSortMark();
-}
+{ body_->sortByTitle(column, QStringLiteral("ID")); }
 
 void CatalogueBrowser::SelectcolumnButtonClick()
-{
-    ChooseGridColumns(DataGrid);
-    if (frozen_) frozen_->sync();
-}
+{ body_->chooseColumns(); }
 
 void CatalogueBrowser::Print_DataClick() { PrintGrid(DataGrid, true, kind_.table); }
 void CatalogueBrowser::OutToExcelClick() { ExportGrid(DataGrid, kind_.table, QStringLiteral("xls")); }

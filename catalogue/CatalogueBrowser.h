@@ -3,6 +3,7 @@
 #include "CopyBrowser.h"
 #include "CurrentClock.h"
 #include "LabelSheet.h"
+#include "ListScreenParts.h"
 #include "MessageSink.h"
 #include "PageModel.h"
 #include "PagedListController.h"
@@ -11,7 +12,6 @@
 #include <functional>
 
 class Database;
-class FrozenColumns;
 class PageBar;
 class QAction;
 class QComboBox;
@@ -20,11 +20,10 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSplitter;
 class QTableView;
 class QToolBar;
-class QToolButton;
 class QTreeWidget;
+class TreeGridBody;
 
 // A catalogue browser: the copies of one table (books or periodicals), one page at a time,
 // newest first. The classification tree at the left narrows the list to a class and its
@@ -97,7 +96,6 @@ protected:
     CatalogueBrowser(const Database &db, const CopyKind &kind, QWidget *parent);
 
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The rules over the shared connection, the current clock and messages.
     CopyBrowser rules() const { return CopyBrowser(db_, kind_, clock_, sink_); }
@@ -112,7 +110,6 @@ protected:
 private:
     void buildToolBar();
     void buildBody();
-    void buildPageBar();
     void loadTree();
     // Pages by the class selected and the fragment typed, counting anew.
     void showFiltered();
@@ -127,49 +124,21 @@ private:
     PagedListController *pager_;
     bool shownOnce_ = false;
     bool queryMode_ = false;
-    bool treeShown_ = true;
-    bool treePressed_ = false;          // a mouse button is down on the tree
-    bool treeChangedByPress_ = false;   // that press selected another node
     QString ownWhere_;                  // the condition the tree and the strip made last
     QString ownText_;                   // the same in words
     QueryRunner queryRunner_;
     EditorRunner editorRunner_;
 
     QToolBar *ToolBar = nullptr;
-    QToolButton *ShowTreeButton = nullptr;
-    QToolButton *SelectcolumnButton = nullptr;
-    QAction *EditSeparator = nullptr;       // the separator in front of 添加
-    QToolButton *AddButton = nullptr;
-    QToolButton *EditButton = nullptr;
-    QToolButton *DelButton = nullptr;
-    QAction *AddAction = nullptr;           // the tool-bar places of the three buttons
-    QAction *EditAction = nullptr;
-    QAction *DelAction = nullptr;
-    QToolButton *AFindButton = nullptr;
-    QToolButton *ShowAllButton = nullptr;
-    QToolButton *PrintButton = nullptr;
-    QToolButton *ExportButton = nullptr;
-    QMenu *ExportMenu = nullptr;
-    QAction *OutToExcel = nullptr;
-    QAction *OutToWord = nullptr;
-    QAction *OutToTxt = nullptr;
-    QAction *OutToHtm = nullptr;
-    QToolButton *QuitButton = nullptr;
+    TreeListButtons buttons_;
     QFrame *QuickFindBox = nullptr;
     QLabel *ConditionLabel = nullptr;
     QComboBox *FindField = nullptr;
     QLineEdit *FindText = nullptr;
     QPushButton *QuickFindButton = nullptr;
-    QSplitter *Splitter = nullptr;
-    QFrame *TreePanel = nullptr;
-    QTreeWidget *Tree = nullptr;
-    QTableView *DataGrid = nullptr;
-    PageModel *model_ = nullptr;        // the controller's
-    FrozenColumns *frozen_ = nullptr;
+    TreeGridBody *body_ = nullptr;
+    QTreeWidget *Tree = nullptr;            // the body's
+    QTableView *DataGrid = nullptr;         // the body's
+    PageModel *model_ = nullptr;            // the controller's
     PageBar *TurnPageBox = nullptr;
-    QLabel *inforshow = nullptr;
-    QPushButton *FirstButton = nullptr;
-    QPushButton *PriorButton = nullptr;
-    QPushButton *NextButton = nullptr;
-    QPushButton *LastButton = nullptr;
 };

@@ -2,7 +2,9 @@
 
 #include "ColumnTypes.h"
 #include "Database.h"
+#include "JpegBytes.h"
 #include "MessageSink.h"
+#include "NextNumber.h"
 #include "PictureBox.h"
 
 #include <QImage>
@@ -30,22 +32,7 @@ std::optional<QStringList> consecutiveNumbers(const QString &first, int count)
 
 QString nextNumber(const Database &db, MessageSink &sink, const QString &table, const QString &column, int width)
 {
-    const QString sql = QStringLiteral("select %1 from %2 order by ID desc limit 1").arg(column, table);
-    QVariant last;
-    try {
-        last = db.scalar(sql);
-    } catch (const DbError &) {
-        sink.notify(QStringLiteral("SQL内容:") + sql + QStringLiteral("参数有误！"), MsgKind::Error);
-    }
-    qlonglong next = 1;
-    if (last.isValid() && !last.isNull()) {
-        bool ok = false;
-        const qlonglong n = last.toString().trimmed().toLongLong(&ok);
-        if (ok && n >= 0 && n < std::numeric_limits<qlonglong>::max()) next = n + 1;
-    }
-    QString text = QString::number(next);
-    if (width > 0 && text.size() < width) text = text.rightJustified(width, QLatin1Char('0'));
-    return text;
+    return NextNumber(db, sink, table, column, width);
 }
 
 int textWidth(const QString &table, const QString &column)
@@ -62,16 +49,7 @@ int textWidth(const QString &table, const QString &column)
     return 0;
 }
 
-std::optional<QByteArray> asJpeg(const QByteArray &bytes)
-{
-    if (bytes.isEmpty()) return QByteArray();
-    const QImage img = QImage::fromData(bytes);
-    if (img.isNull()) return std::nullopt;
-    if (bytes.startsWith("\xFF\xD8")) return bytes;
-    const QByteArray jpeg = PictureBox::encodeJpeg(img);
-    if (jpeg.isEmpty()) return std::nullopt;
-    return jpeg;
-}
+std::optional<QByteArray> asJpeg(const QByteArray &bytes) { return AsJpeg(bytes); }
 
 void lockForSave(const Database &db, qint64 key)
 {

@@ -1,4 +1,5 @@
 #include "TfrmAddOrEditBookConcern.h"
+#include "ButtonPair.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,29 +36,20 @@ TfrmAddOrEditBookConcern::TfrmAddOrEditBookConcern(const Database &db, QWidget *
     ConcernCity = addField(2, "ConcernCity", QStringLiteral("出版社所在地"));
     grid->setColumnStretch(1, 1);
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("保存数据(&S)"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setMinimumSize(110, 32);
-    RzBitBtn1->setDefault(true);
-    RzBitBtn2 = new QPushButton(QStringLiteral("取消返回(&C)"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setMinimumSize(110, 32);
-    RzBitBtn2->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(RzBitBtn1);
-    buttons->addSpacing(10);
-    buttons->addWidget(RzBitBtn2);
+    const ButtonPair pair =
+        MakeButtonPair(this, QStringLiteral("保存数据(&S)"), QStringLiteral("取消返回(&C)"),
+                       &TfrmAddOrEditBookConcern::RzBitBtn1Click, &TfrmAddOrEditBookConcern::RzBitBtn2Click,
+                       {.minimum = QSize(110, 32), .gap = 10, .firstIsDefault = true});
+    RzBitBtn1 = pair.first;
+    RzBitBtn2 = pair.second;
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(14, 14, 14, 14);
     root->setSpacing(12);
     root->addWidget(RzGroupBox1);
-    root->addLayout(buttons);
+    root->addLayout(pair.row);
     resize(440, sizeHint().height());
 
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmAddOrEditBookConcern::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TfrmAddOrEditBookConcern::RzBitBtn2Click);
 
     appendRow();
 }

@@ -1,5 +1,6 @@
 #include "TfrmBookconcernSet.h"
 
+#include "CommandGroup.h"
 #include "Database.h"
 #include "Globals.h"
 #include "GridLook.h"
@@ -50,14 +51,8 @@ QString valueOf(const Publisher &p, int column)
     }
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumSize(118, 34);
-    return b;
-}
+// The size of the command buttons.
+const QSize kButtonSize(118, 34);
 
 TfrmBookconcernSet::ExecHook &execHook()
 {
@@ -68,22 +63,6 @@ TfrmBookconcernSet::ExecHook &execHook()
 } // namespace
 
 // ---- The list model ----
-
-void PublisherListModel::setRows(const QList<Publisher> &rows)
-{
-    beginResetModel();
-    rows_ = rows;
-    endResetModel();
-}
-
-int PublisherListModel::rowOf(int id) const
-{
-    for (int r = 0; r < rows_.size(); ++r)
-        if (rows_.at(r).id == id) return r;
-    return -1;
-}
-
-int PublisherListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
 int PublisherListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : kColumnCount; }
 
@@ -110,11 +89,6 @@ QVariant PublisherListModel::headerData(int section, Qt::Orientation orientation
     }
 }
 
-Qt::ItemFlags PublisherListModel::flags(const QModelIndex &index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
 QString PublisherListModel::fieldName(int column) const
 {
     return column >= 0 && column < kColumnCount ? QString::fromUtf8(kColumns[column].field) : QString();
@@ -122,25 +96,11 @@ QString PublisherListModel::fieldName(int column) const
 
 bool PublisherListModel::sortBy(const QString &field, Qt::SortOrder order)
 {
-    int column = -1;
-    for (int c = 0; c < kColumnCount; ++c)
-        if (fieldName(c) == field) column = c;
+    const int column = columnOf(field);
     if (column < 0) return false;
-    QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
-    collator.setNumericMode(true);
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    QList<int> ids;
-    for (const QModelIndex &i : before) ids << rows_.at(i.row()).id;
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const Publisher &a, const Publisher &b) {
-        const int c = collator.compare(valueOf(a, column), valueOf(b, column));
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
-    // The selected row stays selected wherever it went.
-    QModelIndexList after;
-    for (int k = 0; k < before.size(); ++k) after << index(rowOf(ids.at(k)), before.at(k).column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QCollator collator = textCollator();
+    sortRows([&](const Publisher &a, const Publisher &b) { return collator.compare(valueOf(a, column), valueOf(b, column)); },
+             order);
     return true;
 }
 
@@ -175,8 +135,8 @@ void TfrmBookconcernSet::build()
     conditionsEdit->setObjectName(QStringLiteral("conditionsEdit"));
     conditionsEdit->setClearButtonEnabled(true);
     keywordLabel->setBuddy(conditionsEdit);
-    SpeedButton6 = makeButton(RzGroupBox2, "SpeedButton6", QStringLiteral("开始检索(&F)"));
-    SpeedButton7 = makeButton(RzGroupBox2, "SpeedButton7", QStringLiteral("显示全部(&R)"));
+    SpeedButton6 = MakeCommandButton(RzGroupBox2, "SpeedButton6", QStringLiteral("开始检索(&F)"), kButtonSize);
+    SpeedButton7 = MakeCommandButton(RzGroupBox2, "SpeedButton7", QStringLiteral("显示全部(&R)"), kButtonSize);
     auto *searchRow = new QHBoxLayout(RzGroupBox2);
     searchRow->setContentsMargins(12, 12, 12, 10);
     searchRow->setSpacing(10);
@@ -206,30 +166,17 @@ void TfrmBookconcernSet::build()
         if (hasCaller()) SpeedButton8Click();
     });
 
-    Footer = new QLabel(QStringLiteral("合计:0个"), this);
-    Footer->setObjectName(QStringLiteral("Footer"));
-    Footer->setFrameShape(QFrame::StyledPanel);
-    QFont bold = Footer->font();
-    bold.setBold(true);
-    Footer->setFont(bold);
-    Footer->setContentsMargins(6, 3, 6, 3);
+    Footer = MakeTotalFooter(this, QStringLiteral("合计:0个"));
     Footer->setFixedWidth(kColumns[0].width + 2 * DBGridEh1->frameWidth());
 
-    RzGroupBox1 = new QGroupBox(QStringLiteral("操作项"), this);
-    RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
-    SpeedButton1 = makeButton(RzGroupBox1, "SpeedButton1", QStringLiteral("添加出版社信息(&A)"));
-    SpeedButton2 = makeButton(RzGroupBox1, "SpeedButton2", QStringLiteral("修改选中出版社(&E)"));
-    SpeedButton3 = makeButton(RzGroupBox1, "SpeedButton3", QStringLiteral("删除选中出版社(&D)"));
-    SpeedButton5 = makeButton(RzGroupBox1, "SpeedButton5", QStringLiteral("打印当前数据表(&P)"));
-    SpeedButton8 = makeButton(RzGroupBox1, "SpeedButton8", QStringLiteral("选择选中类别(&S)"));
-    SpeedButton4 = makeButton(RzGroupBox1, "SpeedButton4", QStringLiteral("退出当前操作(&Q)"));
-    auto *commands = new QHBoxLayout(RzGroupBox1);
-    commands->setContentsMargins(12, 10, 12, 10);
-    commands->setSpacing(10);
-    for (QPushButton *b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton5}) commands->addWidget(b);
-    commands->addStretch(1);
-    commands->addWidget(SpeedButton8);
-    commands->addWidget(SpeedButton4);
+    SpeedButton1 = MakeCommandButton(this, "SpeedButton1", QStringLiteral("添加出版社信息(&A)"), kButtonSize);
+    SpeedButton2 = MakeCommandButton(this, "SpeedButton2", QStringLiteral("修改选中出版社(&E)"), kButtonSize);
+    SpeedButton3 = MakeCommandButton(this, "SpeedButton3", QStringLiteral("删除选中出版社(&D)"), kButtonSize);
+    SpeedButton5 = MakeCommandButton(this, "SpeedButton5", QStringLiteral("打印当前数据表(&P)"), kButtonSize);
+    SpeedButton8 = MakeCommandButton(this, "SpeedButton8", QStringLiteral("选择选中类别(&S)"), kButtonSize);
+    SpeedButton4 = MakeCommandButton(this, "SpeedButton4", QStringLiteral("退出当前操作(&Q)"), kButtonSize);
+    RzGroupBox1 = MakeCommandGroup(this, "RzGroupBox1", QStringLiteral("操作项"), Qt::Horizontal, QMargins(12, 10, 12, 10),
+                                   {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton5}, {SpeedButton8, SpeedButton4});
 
     auto *footerRow = new QHBoxLayout;
     footerRow->setContentsMargins(0, 0, 0, 0);

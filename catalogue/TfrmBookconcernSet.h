@@ -1,7 +1,7 @@
 #pragma once
 #include "MessageSink.h"
 #include "Publishers.h"
-#include "SortableModel.h"
+#include "RowListModel.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -28,26 +28,17 @@ struct PublisherChoice {
 
 // The publishers as the list shows them: ISBN prefix, name, place. Title clicks sort the rows
 // through SortableModel; the publisher's ID is in Qt::UserRole.
-class PublisherListModel : public QAbstractTableModel, public SortableModel {
+class PublisherListModel : public RowListModel<Publisher> {
     Q_OBJECT
 public:
-    explicit PublisherListModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
+    explicit PublisherListModel(QObject *parent = nullptr) : RowListModel(parent) {}
 
-    void setRows(const QList<Publisher> &rows);
-    const QList<Publisher> &rows() const { return rows_; }
-    int rowOf(int id) const;
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     QString fieldName(int column) const override;
     bool sortBy(const QString &field, Qt::SortOrder order) override;
-
-private:
-    QList<Publisher> rows_;
 };
 
 // "出版社设置": the publishers list, for maintenance from the main window and as a chooser from the

@@ -1,4 +1,5 @@
 #include "TfrmEditClassification.h"
+#include "ButtonPair.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,30 +36,21 @@ TfrmEditClassification::TfrmEditClassification(const Classification &rules, QTre
     grid->addWidget(Edit2, 1, 1);
     grid->setColumnStretch(1, 1);
 
-    RzBitBtn1 = new QPushButton(QStringLiteral("保存(&S)"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setMinimumSize(100, 32);
-    RzBitBtn2 = new QPushButton(QStringLiteral("取消(&Q)"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setMinimumSize(100, 32);
-    RzBitBtn2->setAutoDefault(false);
     // Enter in either field saves.
-    RzBitBtn1->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(RzBitBtn1);
-    buttons->addSpacing(10);
-    buttons->addWidget(RzBitBtn2);
+    const ButtonPair pair =
+        MakeButtonPair(this, QStringLiteral("保存(&S)"), QStringLiteral("取消(&Q)"), &TfrmEditClassification::RzBitBtn1Click,
+                       &TfrmEditClassification::RzBitBtn2Click,
+                       {.minimum = QSize(100, 32), .gap = 10, .firstIsDefault = true});
+    RzBitBtn1 = pair.first;
+    RzBitBtn2 = pair.second;
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(14, 14, 14, 14);
     root->setSpacing(12);
     root->addWidget(RzGroupBox1);
-    root->addLayout(buttons);
+    root->addLayout(pair.row);
     resize(400, sizeHint().height());
 
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmEditClassification::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TfrmEditClassification::RzBitBtn2Click);
 }
 
 void TfrmEditClassification::setMode(const QString &caption, const TNodeInfo &node)

@@ -1,5 +1,6 @@
 #include "TfrmSelectClassification.h"
 
+#include "CommandGroup.h"
 #include "CategoryTree.h"
 #include "ClassTreeCache.h"
 #include "Classification.h"
@@ -25,14 +26,8 @@ TfrmSelectClassification::ExecHook &execHook()
     return hook;
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumSize(150, 34);
-    return b;
-}
+// The size of the command buttons.
+const QSize kButtonSize(150, 34);
 } // namespace
 
 TfrmSelectClassification::TfrmSelectClassification(QWidget *parent) : QDialog(parent)
@@ -68,18 +63,11 @@ void TfrmSelectClassification::build()
     treeBox->setContentsMargins(10, 10, 10, 10);
     treeBox->addWidget(TreeView1);
 
-    RzGroupBox1 = new QGroupBox(QStringLiteral("操作项"), this);
-    RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
-    SpeedButton1 = makeButton(RzGroupBox1, "SpeedButton1", QStringLiteral("编辑书籍类别(&E)"));
-    SpeedButton2 = makeButton(RzGroupBox1, "SpeedButton2", QStringLiteral("选择选中类别(&S)"));
-    SpeedButton3 = makeButton(RzGroupBox1, "SpeedButton3", QStringLiteral("退出当前操作(&Q)"));
-    auto *commands = new QVBoxLayout(RzGroupBox1);
-    commands->setContentsMargins(12, 14, 12, 12);
-    commands->setSpacing(10);
-    commands->addWidget(SpeedButton1);
-    commands->addWidget(SpeedButton2);
-    commands->addStretch(1);
-    commands->addWidget(SpeedButton3);
+    SpeedButton1 = MakeCommandButton(this, "SpeedButton1", QStringLiteral("编辑书籍类别(&E)"), kButtonSize);
+    SpeedButton2 = MakeCommandButton(this, "SpeedButton2", QStringLiteral("选择选中类别(&S)"), kButtonSize);
+    SpeedButton3 = MakeCommandButton(this, "SpeedButton3", QStringLiteral("退出当前操作(&Q)"), kButtonSize);
+    RzGroupBox1 = MakeCommandGroup(this, "RzGroupBox1", QStringLiteral("操作项"), Qt::Vertical, QMargins(12, 14, 12, 12),
+                                   {SpeedButton1, SpeedButton2}, {SpeedButton3});
 
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(12, 12, 12, 12);

@@ -1,5 +1,6 @@
 #include "Tfrmclassification.h"
 
+#include "CommandGroup.h"
 #include "Database.h"
 #include "Globals.h"
 #include "MessageSink.h"
@@ -13,14 +14,8 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumSize(150, 34);
-    return b;
-}
+// The size of the command buttons.
+const QSize kButtonSize(150, 34);
 } // namespace
 
 Tfrmclassification::Tfrmclassification(const Database &db, const QString &treeFile, const QString &callerName,
@@ -44,19 +39,13 @@ Tfrmclassification::Tfrmclassification(const Database &db, const QString &treeFi
     treeBox->setContentsMargins(10, 10, 10, 10);
     treeBox->addWidget(TreeView1);
 
-    RzGroupBox1 = new QGroupBox(QStringLiteral("操作项"), this);
-    RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
-    SpeedButton1 = makeButton(RzGroupBox1, "SpeedButton1", QStringLiteral("添加同级类别(&A)"));
-    SpeedButton2 = makeButton(RzGroupBox1, "SpeedButton2", QStringLiteral("添加下级类别(&N)"));
-    SpeedButton3 = makeButton(RzGroupBox1, "SpeedButton3", QStringLiteral("修改选中类别(&E)"));
-    SpeedButton4 = makeButton(RzGroupBox1, "SpeedButton4", QStringLiteral("删除选中类别(&D)"));
-    SpeedButton5 = makeButton(RzGroupBox1, "SpeedButton5", QStringLiteral("退出当前操作(&Q)"));
-    auto *commands = new QVBoxLayout(RzGroupBox1);
-    commands->setContentsMargins(12, 14, 12, 12);
-    commands->setSpacing(10);
-    for (QPushButton *b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) commands->addWidget(b);
-    commands->addStretch(1);
-    commands->addWidget(SpeedButton5);
+    SpeedButton1 = MakeCommandButton(this, "SpeedButton1", QStringLiteral("添加同级类别(&A)"), kButtonSize);
+    SpeedButton2 = MakeCommandButton(this, "SpeedButton2", QStringLiteral("添加下级类别(&N)"), kButtonSize);
+    SpeedButton3 = MakeCommandButton(this, "SpeedButton3", QStringLiteral("修改选中类别(&E)"), kButtonSize);
+    SpeedButton4 = MakeCommandButton(this, "SpeedButton4", QStringLiteral("删除选中类别(&D)"), kButtonSize);
+    SpeedButton5 = MakeCommandButton(this, "SpeedButton5", QStringLiteral("退出当前操作(&Q)"), kButtonSize);
+    RzGroupBox1 = MakeCommandGroup(this, "RzGroupBox1", QStringLiteral("操作项"), Qt::Vertical, QMargins(12, 14, 12, 12),
+                                   {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}, {SpeedButton5});
 
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(12, 12, 12, 12);

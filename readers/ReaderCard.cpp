@@ -40,8 +40,6 @@ const QRectF BarArea(16, 116, 210, 36);
 const QRectF NumberArea(16, 154, 210, 17);
 const QRectF PhotoFrame(234, 46, ReaderCard::PhotoWidth, ReaderCard::PhotoHeight);
 const QRectF PhotoCaption(234, 172, ReaderCard::PhotoWidth, 14);
-// Modules of white kept left and right of the bars (the quiet zones scanners need).
-const int QuietModules = 10;
 // White around a card rendered as a picture.
 const double ImageMargin = 8;
 
@@ -260,21 +258,8 @@ void ReaderCard::paintBack(QPainter &p) const
 
 void ReaderCard::paintBars(QPainter &p, const BarcodeBars &bars, const QRectF &area) const
 {
-    if (bars.isNull()) return;
-    // Whole device pixels per module, so every bar keeps its exact width on the device.
-    const QTransform t = p.worldTransform();
-    const QRectF device = t.mapRect(area);
-    const int module = std::max(1, int(std::floor(device.width() / (bars.modules + 2 * QuietModules))));
-    const int left = int(std::lround(device.center().x() - bars.modules * module / 2.0));
-    const int top = int(std::lround(device.top()));
-    const int height = std::max(1, int(std::lround(device.bottom())) - top);
-    p.save();
-    p.resetTransform();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Qt::NoPen);
-    for (const auto &bar : bars.bars)
-        p.fillRect(QRect(left + bar.first * module, top, bar.second * module, height), Qt::black);
-    p.restore();
+    // A card always carries its bars, however small it is drawn.
+    Code128::paint(p, bars, area, true);
 }
 
 QImage ReaderCard::toImage(int index, int dpi) const

@@ -2,8 +2,10 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "JpegBytes.h"
 #include "LoanStatus.h"
 #include "MessageSink.h"
+#include "NextNumber.h"
 #include "PictureBox.h"
 #include "ReaderPackages.h"
 #include "ReaderStatus.h"
@@ -35,19 +37,6 @@ QVariant bindText(const QString &s) { return s; }
 QVariant bindPhoto(const QByteArray &jpeg)
 {
     if (jpeg.isEmpty()) return QVariant(QMetaType::fromType<QByteArray>());
-    return jpeg;
-}
-
-// The photo as JPEG bytes: JPEG is kept byte for byte, another picture format is converted.
-// Empty input stays empty; bytes that are no picture give nullopt.
-std::optional<QByteArray> asJpeg(const QByteArray &bytes)
-{
-    if (bytes.isEmpty()) return QByteArray();
-    const QImage img = QImage::fromData(bytes);
-    if (img.isNull()) return std::nullopt;
-    if (bytes.startsWith("\xFF\xD8")) return bytes;
-    const QByteArray jpeg = PictureBox::encodeJpeg(img);
-    if (jpeg.isEmpty()) return std::nullopt;
     return jpeg;
 }
 
@@ -117,23 +106,7 @@ void ReaderRecords::ensureNumberIndex(const Database &db)
 
 QString ReaderRecords::nextNumber(int width) const
 {
-    const QString sql = QStringLiteral("select 编号 from 读者资料 order by ID desc limit 1");
-    QVariant last;
-    try {
-        last = db_.scalar(sql);
-    } catch (const DbError &) {
-        sink_.notify(QStringLiteral("SQL内容:") + sql + QStringLiteral("参数有误！"),
-                                      MsgKind::Error);
-    }
-    qlonglong next = 1;
-    if (last.isValid() && !last.isNull()) {
-        bool ok = false;
-        const qlonglong n = last.toString().trimmed().toLongLong(&ok);
-        if (ok && n >= 0 && n < std::numeric_limits<qlonglong>::max()) next = n + 1;
-    }
-    QString text = QString::number(next);
-    if (width > 0 && text.size() < width) text = text.rightJustified(width, QLatin1Char('0'));
-    return text;
+    return NextNumber(db_, sink_, QStringLiteral("读者资料"), QStringLiteral("编号"), width);
 }
 
 QString ReaderRecords::offeredNumber(bool autoCreate, int width) const
@@ -262,7 +235,7 @@ bool ReaderRecords::validate(const ReaderRecord &r, const QString &loadedNumber,
     if (outOfRange(r.createDay)) return refuse(Field::CreateDay, range);
     if (outOfRange(r.endDay)) return refuse(Field::EndDay, range);
     if (r.deposit.units() < 0) return refuse(Field::Deposit, QStringLiteral("押金不能为负数!"));
-    if (!asJpeg(r.photo)) return refuse(Field::Photo, QStringLiteral("图片格式无法识别！"));
+    if (!AsJpeg(r.photo)) return refuse(Field::Photo, QStringLiteral("图片格式无法识别！"));
     return true;
 }
 
@@ -288,7 +261,7 @@ bool ReaderRecords::save(ReaderRecord &r, const QString &loadedNumber, Field *fo
     std::optional<Refusal> refusal;
     try {
         if (!validate(w, loadedNumber, focus)) return false;
-        w.photo = *asJpeg(w.photo);
+        w.photo = *AsJpeg(w.photo);
         ensureNumberIndex(db_);
 
         refusal = [&]() -> std::optional<Refusal> {

@@ -1,4 +1,5 @@
 #include "TfrmAddOrEditTypeOfReader.h"
+#include "ButtonPair.h"
 #include "MoneyEdit.h"
 
 #include <QCheckBox>
@@ -36,15 +37,6 @@ MoneyEdit *makeMoney(QWidget *parent, const char *name, const QString &unit)
     m->setObjectName(QString::fromLatin1(name));
     m->setMinimumWidth(130);
     return m;
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumSize(120, 32);
-    return b;
 }
 
 // A label and its field in one row of a group's grid.
@@ -142,13 +134,12 @@ TfrmAddOrEditTypeOfReader::TfrmAddOrEditTypeOfReader(const Database &db, QWidget
     addRow(rentGrid, 2, 0, QStringLiteral("包租量："), FixedNum);
     rentGrid->setColumnStretch(1, 1);
 
-    RzBitBtn1 = makeButton(this, "RzBitBtn1", QStringLiteral("保存数据(&S)"));
-    RzBitBtn2 = makeButton(this, "RzBitBtn2", QStringLiteral("取消返回(&Q)"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(RzBitBtn1);
-    buttons->addSpacing(10);
-    buttons->addWidget(RzBitBtn2);
+    const ButtonPair pair =
+        MakeButtonPair(this, QStringLiteral("保存数据(&S)"), QStringLiteral("取消返回(&Q)"),
+                       &TfrmAddOrEditTypeOfReader::RzBitBtn1Click, &TfrmAddOrEditTypeOfReader::RzBitBtn2Click,
+                       {.minimum = QSize(120, 32), .gap = 10});
+    RzBitBtn1 = pair.first;
+    RzBitBtn2 = pair.second;
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
@@ -162,7 +153,7 @@ TfrmAddOrEditTypeOfReader::TfrmAddOrEditTypeOfReader(const Database &db, QWidget
     root->setContentsMargins(14, 14, 14, 14);
     root->setSpacing(12);
     root->addLayout(grid);
-    root->addLayout(buttons);
+    root->addLayout(pair.row);
     resize(620, sizeHint().height());
 
     // Tab order in the order of the fields.
@@ -174,8 +165,6 @@ TfrmAddOrEditTypeOfReader::TfrmAddOrEditTypeOfReader(const Database &db, QWidget
     connect(LimitFlag, &QComboBox::currentTextChanged, this, &TfrmAddOrEditTypeOfReader::LimitFlagChange);
     // Also when the box is set from code, as when an edited type is loaded.
     connect(FixedRentCheck, &QCheckBox::toggled, this, &TfrmAddOrEditTypeOfReader::FixedRentCheckClick);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmAddOrEditTypeOfReader::RzBitBtn1Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TfrmAddOrEditTypeOfReader::RzBitBtn2Click);
 
     appendRow();
 }

@@ -4,7 +4,6 @@
 #include "CategoryTree.h"
 #include "ClassTreeCache.h"
 #include "Database.h"
-#include "FrozenColumns.h"
 #include "Globals.h"
 #include "GridExport.h"
 #include "GridLook.h"
@@ -17,22 +16,17 @@
 #include "ReaderStatus.h"
 #include "TBast.h"
 #include "TfrmAddOrEditReaderInfor.h"
+#include "TreeGridBody.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QMenu>
-#include <QScrollBar>
 #include <QSplitter>
-#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -85,13 +79,13 @@ TfrmReaderManager::TfrmReaderManager(const Database &db, QWidget *parent)
     layout->addWidget(ToolBar);
     buildBody();
     layout->addWidget(QuickFindBox);
-    layout->addWidget(Splitter, 1);
+    layout->addWidget(body_->splitter(), 1);
     // The lower panel of the screen holds nothing and is never shown.
     OtherInforBox = new QFrame(this);
     OtherInforBox->setObjectName(QStringLiteral("OtherInforBox"));
     OtherInforBox->hide();
     layout->addWidget(OtherInforBox);
-    buildPageBar();
+    TurnPageBox = new PageBar(this);
     layout->addWidget(TurnPageBox);
 
     pager_->setConditionLabel(ConditionLabel, QStringLiteral("当前显示：全部读者"));
@@ -108,112 +102,20 @@ void TfrmReaderManager::open(QWidget *parent, bool queryMode)
 void TfrmReaderManager::buildToolBar()
 {
     ToolBar = MakeListToolBar(this);
-    ShowTreeButton = AddListToolButton(ToolBar, "ShowTreeButton", QStringLiteral("隐藏类型树"),
-                                       ListToolIcon("folder", QStyle::SP_DirIcon), this,
-                                       &TfrmReaderManager::ShowTreeButtonClick);
-    SelectcolumnButton = AddListToolButton(ToolBar, "SelectcolumnButton", QStringLiteral("设置输出列"),
-                                           ListToolIcon("preferences-system", QStyle::SP_FileDialogDetailedView),
-                                           this, &TfrmReaderManager::SelectcolumnButtonClick);
-    EditSeparator = ToolBar->addSeparator();
-    EditSeparator->setObjectName(QStringLiteral("EditSeparator"));
-    AddButton = AddListToolButton(ToolBar, "AddButton", QStringLiteral("添加(&A)"),
-                                  ListToolIcon("contact-new", QStyle::SP_FileDialogNewFolder), this,
-                                  &TfrmReaderManager::AddButtonClick, &AddAction);
-    EditButton = AddListToolButton(ToolBar, "EditButton", QStringLiteral("修改(&E)"),
-                                   ListToolIcon("x-office-address-book", QStyle::SP_FileDialogInfoView), this,
-                                   &TfrmReaderManager::EditButtonClick, &EditAction);
-    DelButton = AddListToolButton(ToolBar, "DelButton", QStringLiteral("删除(&D)"),
-                                  ListToolIcon("edit-delete", QStyle::SP_TrashIcon), this,
-                                  &TfrmReaderManager::DelButtonClick, &DelAction);
-    ToolBar->addSeparator();
-    AFindButton = AddListToolButton(ToolBar, "AFindButton", QStringLiteral("高级查询"),
-                                    ListToolIcon("system-search", QStyle::SP_FileDialogContentsView), this,
-                                    &TfrmReaderManager::AFindButtonClick);
-    ShowAllButton = AddListToolButton(ToolBar, "ShowAllButton", QStringLiteral("显示全部"),
-                                      ListToolIcon("view-refresh", QStyle::SP_BrowserReload), this,
-                                      &TfrmReaderManager::ShowAllButtonClick);
-    ToolBar->addSeparator();
-
-    PrintButton = AddListToolButton(ToolBar, "PrintButton", QStringLiteral("数据打印"),
-                                    ListToolIcon("printer", QStyle::SP_FileDialogListView));
-    PrintMenu = new QMenu(PrintButton);
-    PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
-    PrintListItem = PrintMenu->addAction(QStringLiteral("打印数据报表"));
-    PrintListItem->setObjectName(QStringLiteral("PrintListItem"));
+    buttons_ = AddTreeListButtons(ToolBar, this, "contact-new", "x-office-address-book");
+    AddFindButtons(ToolBar, this);
+    const PrintMenuButton print = AddPrintMenuButton(ToolBar);
+    PrintMenu = print.menu;
+    PrintListItem = AddMenuItem(PrintMenu, "PrintListItem", QStringLiteral("打印数据报表"));
     connect(PrintListItem, &QAction::triggered, this, &TfrmReaderManager::PrintListItemClick);
-    PrintCardItem = PrintMenu->addAction(QStringLiteral("打印借书证"));
-    PrintCardItem->setObjectName(QStringLiteral("PrintCardItem"));
+    PrintCardItem = AddMenuItem(PrintMenu, "PrintCardItem", QStringLiteral("打印借书证"));
     connect(PrintCardItem, &QAction::triggered, this, &TfrmReaderManager::PrintCardItemClick);
-    PrintButton->setMenu(PrintMenu);
-    PrintButton->setPopupMode(QToolButton::InstantPopup);
-
-    ExportButton = AddListToolButton(ToolBar, "ExportButton", QStringLiteral("数据导出"),
-                                     ListToolIcon("x-office-spreadsheet", QStyle::SP_DialogSaveButton));
-    const ExportMenuItems exports =
-        AddExportMenu(ExportButton, this, &TfrmReaderManager::OutToExcelClick, &TfrmReaderManager::OutToWordClick,
-                      &TfrmReaderManager::OutToTxtClick, &TfrmReaderManager::OutToHtmClick);
-    ExportMenu = exports.menu;
-    OutToExcel = exports.excel;
-    OutToWord = exports.word;
-    OutToTxt = exports.txt;
-    OutToHtm = exports.htm;
-    ToolBar->addSeparator();
-    QuitButton = AddListToolButton(ToolBar, "QuitButton", QStringLiteral("退出当前"),
-                                   ListToolIcon("system-log-out", QStyle::SP_DialogCloseButton), this,
-                                   &TfrmReaderManager::QuitButtonClick);
+    AddExportAndQuit(ToolBar, this);
 }
 
 void TfrmReaderManager::buildBody()
 {
     QuickFindBox = MakeConditionStrip(this, &ConditionLabel);
-
-    Splitter = new QSplitter(Qt::Horizontal, this);
-    Splitter->setObjectName(QStringLiteral("Splitter"));
-    Splitter->setChildrenCollapsible(false);
-
-    // Left: the type tree, and the selected reader's photo under it.
-    TreePanel = new QFrame(Splitter);
-    TreePanel->setObjectName(QStringLiteral("TreePanel"));
-    auto *left = new QVBoxLayout(TreePanel);
-    left->setContentsMargins(6, 6, 4, 6);
-    left->setSpacing(6);
-    Tree = new QTreeWidget(TreePanel);
-    Tree->setObjectName(QStringLiteral("Tree"));
-    Tree->setHeaderLabel(QStringLiteral("读者类型"));
-    Tree->setRootIsDecorated(false);
-    Tree->setMinimumWidth(170);
-    // A press that selects another node fires both the change and the click; the list is
-    // fetched once. A click on the node already selected fetches its first page again.
-    connect(Tree, &QTreeWidget::currentItemChanged, this, [this] {
-        treeChangedByPress_ = treePressed_;
-        TreeChange();
-    });
-    connect(Tree, &QTreeWidget::itemClicked, this, [this] {
-        if (!treeChangedByPress_) TreeChange();
-        treeChangedByPress_ = false;
-    });
-    Tree->viewport()->installEventFilter(this);
-    left->addWidget(Tree, 1);
-    PhotoBox = new QGroupBox(QStringLiteral("读者照片"), TreePanel);
-    PhotoBox->setObjectName(QStringLiteral("PhotoBox"));
-    auto *photoLayout = new QHBoxLayout(PhotoBox);
-    photoLayout->setContentsMargins(6, 6, 6, 6);
-    ReaderPhoto = new PictureBox(PhotoBox);
-    ReaderPhoto->setObjectName(QStringLiteral("ReaderPhoto"));
-    ReaderPhoto->setFixedSize(120, 150);
-    ReaderPhoto->setFrameShape(QFrame::StyledPanel);
-    ReaderPhoto->setStyleSheet(QStringLiteral("background: #f4f6f8;"));
-    photoLayout->addStretch(1);
-    photoLayout->addWidget(ReaderPhoto);
-    photoLayout->addStretch(1);
-    left->addWidget(PhotoBox);
-
-    // Right: the grid of the page and its footer row.
-    auto *right = new QWidget(Splitter);
-    right->setObjectName(QStringLiteral("GridPanel"));
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(0);
 
     model_ = pager_->model();
     model_->setColumns(GridColumns);
@@ -226,57 +128,40 @@ void TfrmReaderManager::buildBody()
                        {QStringLiteral("编号"), FooterItem::Count, QStringLiteral("人")},
                        {QStringLiteral("押金"), FooterItem::Sum, QString()}});
 
-    ReaderDataList = new QTableView(right);
-    ReaderDataList->setObjectName(QStringLiteral("ReaderDataList"));
-    pager_->setGrid(ReaderDataList);
-    pager_->setColumnWidthLimits(56, 280);
-    // Every page, and every page fetched again, opens on a reader whose photo is shown.
-    pager_->setSelectsFirstRow(true);
+    // Left the type tree, right the grid of the page and its footer row.
+    TreeGridBody::Look look;
+    look.treeCaption = QStringLiteral("读者类型");
+    look.treeMinWidth = 170;
+    look.treeWidth = 200;
+    look.gridName = QStringLiteral("ReaderDataList");
+    look.frozenColumns = FrozenCount;
+    body_ = new TreeGridBody(this, pager_, look);
+    Tree = body_->tree();
+    Tree->setRootIsDecorated(false);
+    ReaderDataList = body_->grid();
+    connect(body_, &TreeGridBody::nodeChosen, this, &TfrmReaderManager::TreeChange);
+    connect(body_, &TreeGridBody::titleClicked, this, &TfrmReaderManager::ReaderDataListTitleClick);
+    connect(body_, &TreeGridBody::rowDoubleClicked, this, &TfrmReaderManager::ReaderDataListDblClick);
+
+    // Under the tree, the selected reader's photo. Every page, and every page fetched again,
+    // opens on a reader whose photo is shown.
+    body_->treeLayout()->setSpacing(6);
+    PhotoBox = new QGroupBox(QStringLiteral("读者照片"), body_->treePanel());
+    PhotoBox->setObjectName(QStringLiteral("PhotoBox"));
+    auto *photoLayout = new QHBoxLayout(PhotoBox);
+    photoLayout->setContentsMargins(6, 6, 6, 6);
+    ReaderPhoto = new PictureBox(PhotoBox);
+    ReaderPhoto->setObjectName(QStringLiteral("ReaderPhoto"));
+    ReaderPhoto->setFixedSize(120, 150);
+    ReaderPhoto->setFrameShape(QFrame::StyledPanel);
+    ReaderPhoto->setStyleSheet(QStringLiteral("background: #f4f6f8;"));
+    photoLayout->addStretch(1);
+    photoLayout->addWidget(ReaderPhoto);
+    photoLayout->addStretch(1);
+    body_->treeLayout()->addWidget(PhotoBox);
     connect(pager_, &PagedListController::pageShown, this, [this] { showCurrentPhoto(); });
-    // The column chooser keeps the frozen columns and one more visible.
-    ReaderDataList->setProperty("frozenColumns", FrozenCount);
-    connect(ReaderDataList->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &TfrmReaderManager::ReaderDataListTitleClick);
-    connect(ReaderDataList, &QTableView::doubleClicked, this, [this] { ReaderDataListDblClick(); });
     connect(ReaderDataList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showCurrentPhoto(); });
-    rightLayout->addWidget(ReaderDataList, 1);
-
-    frozen_ = new FrozenColumns(ReaderDataList, FrozenCount);
-    connect(frozen_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &TfrmReaderManager::ReaderDataListTitleClick);
-    connect(frozen_->view(), &QTableView::doubleClicked, this, [this] { ReaderDataListDblClick(); });
-
-    rightLayout->addWidget(pager_->footer());
-
-    Splitter->addWidget(TreePanel);
-    Splitter->addWidget(right);
-    Splitter->setStretchFactor(0, 0);
-    Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({200, 1000});
-}
-
-void TfrmReaderManager::buildPageBar()
-{
-    TurnPageBox = new PageBar(this);
-    inforshow = TurnPageBox->label();
-    FirstButton = TurnPageBox->firstButton();
-    PriorButton = TurnPageBox->priorButton();
-    NextButton = TurnPageBox->nextButton();
-    LastButton = TurnPageBox->lastButton();
-}
-
-bool TfrmReaderManager::eventFilter(QObject *watched, QEvent *event)
-{
-    if (Tree && watched == Tree->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            treePressed_ = true;
-            treeChangedByPress_ = false;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            treePressed_ = false;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmReaderManager::TurnPageBoxResize() { TurnPageBox->align(); }
@@ -284,10 +169,7 @@ void TfrmReaderManager::TurnPageBoxResize() { TurnPageBox->align(); }
 void TfrmReaderManager::setQueryMode(bool on)
 {
     queryMode_ = on;
-    EditSeparator->setVisible(!on);
-    AddAction->setVisible(!on);
-    EditAction->setVisible(!on);
-    DelAction->setVisible(!on);
+    buttons_.setEditing(!on);
     OtherInforBox->hide();
 }
 
@@ -386,11 +268,7 @@ void TfrmReaderManager::showCurrentPhoto()
 // ---------------------------------------------------------------- commands
 
 void TfrmReaderManager::ShowTreeButtonClick()
-{
-    treeShown_ = !treeShown_;
-    TreePanel->setVisible(treeShown_);
-    ShowTreeButton->setText(treeShown_ ? QStringLiteral("隐藏类型树") : QStringLiteral("显示类型树"));
-}
+{ body_->toggleTree(buttons_.showTree); }
 
 void TfrmReaderManager::AddButtonClick()
 {
@@ -436,23 +314,15 @@ void TfrmReaderManager::DelButtonClick()
 
 void TfrmReaderManager::ReaderDataListDblClick()
 {
-    if (queryMode_ || !EditButton->isEnabled()) return;
+    if (queryMode_ || !buttons_.edit->isEnabled()) return;
     EditButtonClick();
 }
 
 void TfrmReaderManager::ReaderDataListTitleClick(int column)
-{
-    TBast::SortByTitle(ReaderDataList, column, Key);
-    syncSortMark();
-}
-
-void TfrmReaderManager::syncSortMark() { frozen_->syncSortMark(); }
+{ body_->sortByTitle(column, Key); }
 
 void TfrmReaderManager::SelectcolumnButtonClick()
-{
-    ChooseGridColumns(ReaderDataList);
-    frozen_->sync();
-}
+{ body_->chooseColumns(); }
 
 void TfrmReaderManager::PrintListItemClick() { PrintGrid(ReaderDataList, true, QStringLiteral("读者资料")); }
 

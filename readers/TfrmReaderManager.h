@@ -1,6 +1,7 @@
 #pragma once
 #include "Clock.h"
 #include "CurrentClock.h"
+#include "ListScreenParts.h"
 #include "MessageSink.h"
 #include "PageModel.h"
 #include "PagedListController.h"
@@ -20,13 +21,11 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QSplitter;
 class QTableView;
 class QToolBar;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class FrozenColumns;
+class TreeGridBody;
 
 // 读者信息管理: the register of readers, one page at a time, newest first. A tree of the reader
 // types at the left filters the list by type; the selected reader's photo is shown under it.
@@ -105,19 +104,16 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildToolBar();
     void buildBody();
-    void buildPageBar();
     // A page under a condition and grouping, through the list's controller.
     PageResult::Status showPage(bool recount, PageAction action, const QString &where, const QString &groupBy);
     // Runs the statement of the page shown again (after an edit or a delete) and selects the row
     // of keepId when it is still there, else the first row.
     void refreshPage(qint64 keepId);
     void showCurrentPhoto();
-    void syncSortMark();
 
     // The rules of the register over the shared connection, the current clock and messages.
     ReaderRecords records() const { return ReaderRecords(db_, clock_, sink_); }
@@ -133,52 +129,23 @@ private:
     const QString &groupBy_;
     bool shownOnce_ = false;
     bool queryMode_ = false;
-    bool treeShown_ = true;
-    bool treePressed_ = false;          // a mouse button is down on the tree
-    bool treeChangedByPress_ = false;   // that press selected another node
     QueryRunner queryRunner_;
     EditorRunner editorRunner_;
     CardPrinter cardPrinter_;
 
     QToolBar *ToolBar = nullptr;
-    QToolButton *ShowTreeButton = nullptr;
-    QToolButton *SelectcolumnButton = nullptr;
-    QAction *EditSeparator = nullptr;       // the separator after 设置输出列
-    QToolButton *AddButton = nullptr;
-    QToolButton *EditButton = nullptr;
-    QToolButton *DelButton = nullptr;
-    QAction *AddAction = nullptr;           // the tool-bar places of the three buttons
-    QAction *EditAction = nullptr;
-    QAction *DelAction = nullptr;
-    QToolButton *AFindButton = nullptr;
-    QToolButton *ShowAllButton = nullptr;
-    QToolButton *PrintButton = nullptr;
+    TreeListButtons buttons_;
     QMenu *PrintMenu = nullptr;
     QAction *PrintListItem = nullptr;
     QAction *PrintCardItem = nullptr;
-    QToolButton *ExportButton = nullptr;
-    QMenu *ExportMenu = nullptr;
-    QAction *OutToExcel = nullptr;
-    QAction *OutToWord = nullptr;
-    QAction *OutToTxt = nullptr;
-    QAction *OutToHtm = nullptr;
-    QToolButton *QuitButton = nullptr;
     QFrame *QuickFindBox = nullptr;
     QLabel *ConditionLabel = nullptr;
-    QSplitter *Splitter = nullptr;
-    QFrame *TreePanel = nullptr;
-    QTreeWidget *Tree = nullptr;
+    TreeGridBody *body_ = nullptr;
+    QTreeWidget *Tree = nullptr;            // the body's
+    QTableView *ReaderDataList = nullptr;   // the body's
     QGroupBox *PhotoBox = nullptr;
     PictureBox *ReaderPhoto = nullptr;
-    QTableView *ReaderDataList = nullptr;
-    PageModel *model_ = nullptr;        // the controller's
-    FrozenColumns *frozen_ = nullptr;
+    PageModel *model_ = nullptr;            // the controller's
     QFrame *OtherInforBox = nullptr;
     PageBar *TurnPageBox = nullptr;
-    // The label and buttons of the page bar, kept under their own names for the screen's code.
-    QLabel *inforshow = nullptr;
-    QPushButton *FirstButton = nullptr;
-    QPushButton *PriorButton = nullptr;
-    QPushButton *NextButton = nullptr;
-    QPushButton *LastButton = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "TfrmTypeOfReader.h"
+#include "CommandGroup.h"
 #include "ModalScreen.h"
 
 #include "Database.h"
@@ -109,34 +110,12 @@ Qt::Alignment alignmentOf(int column)
     }
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumSize(130, 34);
-    return b;
-}
+// The size of the command buttons.
+const QSize kButtonSize(130, 34);
 
 } // namespace
 
 // ---- The list model ----
-
-void ReaderTypeListModel::setRows(const QList<ReaderType> &rows)
-{
-    beginResetModel();
-    rows_ = rows;
-    endResetModel();
-}
-
-int ReaderTypeListModel::rowOf(int id) const
-{
-    for (int r = 0; r < rows_.size(); ++r)
-        if (rows_.at(r).id == id) return r;
-    return -1;
-}
-
-int ReaderTypeListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
 int ReaderTypeListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : kColumnCount; }
 
@@ -174,11 +153,6 @@ QVariant ReaderTypeListModel::headerData(int section, Qt::Orientation orientatio
     }
 }
 
-Qt::ItemFlags ReaderTypeListModel::flags(const QModelIndex &index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
 QString ReaderTypeListModel::fieldName(int column) const
 {
     return column >= 0 && column < kColumnCount ? QString::fromUtf8(kColumns[column].field) : QString();
@@ -186,32 +160,18 @@ QString ReaderTypeListModel::fieldName(int column) const
 
 bool ReaderTypeListModel::sortBy(const QString &field, Qt::SortOrder order)
 {
-    int column = -1;
-    for (int c = 0; c < kColumnCount; ++c)
-        if (fieldName(c) == field) column = c;
+    const int column = columnOf(field);
     if (column < 0) return false;
-    QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
-    collator.setNumericMode(true);
+    const QCollator collator = textCollator();
     const bool text = kColumns[column].kind == Kind::Text || kColumns[column].kind == Kind::Centred;
-    auto compare = [&](const ReaderType &a, const ReaderType &b) -> int {
-        const QVariant x = valueOf(a, column), y = valueOf(b, column);
-        if (text) return collator.compare(x.toString(), y.toString());
-        const qint64 p = x.toLongLong(), q = y.toLongLong();
-        return p < q ? -1 : (q < p ? 1 : 0);
-    };
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    QList<int> ids;
-    for (const QModelIndex &i : before) ids << rows_.at(i.row()).id;
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const ReaderType &a, const ReaderType &b) {
-        const int c = compare(a, b);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
-    // The selected row stays selected wherever it went.
-    QModelIndexList after;
-    for (int k = 0; k < before.size(); ++k) after << index(rowOf(ids.at(k)), before.at(k).column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    sortRows(
+        [&](const ReaderType &a, const ReaderType &b) -> int {
+            const QVariant x = valueOf(a, column), y = valueOf(b, column);
+            if (text) return collator.compare(x.toString(), y.toString());
+            const qint64 p = x.toLongLong(), q = y.toLongLong();
+            return p < q ? -1 : (q < p ? 1 : 0);
+        },
+        order);
     return true;
 }
 
@@ -337,27 +297,15 @@ TfrmTypeOfReader::TfrmTypeOfReader(const Database &db, QWidget *parent) : QDialo
     connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmTypeOfReader::DBGridEh1TitleClick);
     DBGridEh1->installEventFilter(this);
 
-    Footer = new QLabel(this);
-    Footer->setObjectName(QStringLiteral("Footer"));
-    Footer->setFrameShape(QFrame::StyledPanel);
-    QFont bold = Footer->font();
-    bold.setBold(true);
-    Footer->setFont(bold);
-    Footer->setContentsMargins(6, 3, 6, 3);
+    Footer = MakeTotalFooter(this);
 
-    RzGroupBox1 = new QGroupBox(QStringLiteral("操作方式"), this);
-    RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
-    RzBitBtn1 = makeButton(RzGroupBox1, "RzBitBtn1", QStringLiteral("添加读者类型(&A)"));
-    RzBitBtn2 = makeButton(RzGroupBox1, "RzBitBtn2", QStringLiteral("修改选中类型(&E)"));
-    RzBitBtn3 = makeButton(RzGroupBox1, "RzBitBtn3", QStringLiteral("删除选中类型(&D)"));
-    RzBitBtn4 = makeButton(RzGroupBox1, "RzBitBtn4", QStringLiteral("打印当前列表(&P)"));
-    RzBitBtn5 = makeButton(RzGroupBox1, "RzBitBtn5", QStringLiteral("退出当前操作(&Q)"));
-    auto *buttons = new QHBoxLayout(RzGroupBox1);
-    buttons->setContentsMargins(12, 8, 12, 8);
-    buttons->setSpacing(10);
-    for (QPushButton *b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(RzBitBtn5);
+    RzBitBtn1 = MakeCommandButton(this, "RzBitBtn1", QStringLiteral("添加读者类型(&A)"), kButtonSize);
+    RzBitBtn2 = MakeCommandButton(this, "RzBitBtn2", QStringLiteral("修改选中类型(&E)"), kButtonSize);
+    RzBitBtn3 = MakeCommandButton(this, "RzBitBtn3", QStringLiteral("删除选中类型(&D)"), kButtonSize);
+    RzBitBtn4 = MakeCommandButton(this, "RzBitBtn4", QStringLiteral("打印当前列表(&P)"), kButtonSize);
+    RzBitBtn5 = MakeCommandButton(this, "RzBitBtn5", QStringLiteral("退出当前操作(&Q)"), kButtonSize);
+    RzGroupBox1 = MakeCommandGroup(this, "RzGroupBox1", QStringLiteral("操作方式"), Qt::Horizontal, QMargins(12, 8, 12, 8),
+                                   {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}, {RzBitBtn5});
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmTypeOfReader::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &TfrmTypeOfReader::RzBitBtn2Click);

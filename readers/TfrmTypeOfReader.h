@@ -3,7 +3,7 @@
 #include "CurrentClock.h"
 #include "MessageSink.h"
 #include "ReaderTypes.h"
-#include "SortableModel.h"
+#include "RowListModel.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -21,30 +21,20 @@ class QTableView;
 // counts with their units, the flags as words. The horizontal header gives each column's full
 // title (print and export use it) and, in two extra roles, the band above it and the short
 // title below the band. Title clicks sort the rows through SortableModel.
-class ReaderTypeListModel : public QAbstractTableModel, public SortableModel {
+class ReaderTypeListModel : public RowListModel<ReaderType> {
     Q_OBJECT
 public:
     static constexpr int BandRole = Qt::UserRole + 1;      // text of the band over the column ("" none)
     static constexpr int SubTitleRole = Qt::UserRole + 2;  // title under the band
 
-    explicit ReaderTypeListModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
+    explicit ReaderTypeListModel(QObject *parent = nullptr) : RowListModel(parent) {}
 
-    void setRows(const QList<ReaderType> &rows);
-    const QList<ReaderType> &rows() const { return rows_; }
-    // The row holding that ID, -1 when none does.
-    int rowOf(int id) const;
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     QString fieldName(int column) const override;
     bool sortBy(const QString &field, Qt::SortOrder order) override;
-
-private:
-    QList<ReaderType> rows_;
 };
 
 // A header of two rows: columns grouped under a band show the band above their own short title;

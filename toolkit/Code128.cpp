@@ -56,12 +56,15 @@ bool Code128::fits(const Bars &bars, double widthMm)
     return widthMm / bars.modulesWithQuietZones() >= MinModuleMm - 1e-9;
 }
 
-int Code128::paint(QPainter &p, const Bars &bars, const QRectF &area)
+int Code128::paint(QPainter &p, const Bars &bars, const QRectF &area, bool evenWhenNarrow)
 {
     if (bars.isNull()) return 0;
     const QRectF device = p.worldTransform().mapRect(area);
-    const int module = int(std::floor(device.width() / bars.modulesWithQuietZones()));
-    if (module < 1) return 0;
+    int module = int(std::floor(device.width() / bars.modulesWithQuietZones()));
+    if (module < 1) {
+        if (!evenWhenNarrow) return 0;
+        module = 1;
+    }
     const int left = int(std::lround(device.center().x() - bars.modules * module / 2.0));
     const int top = int(std::lround(device.top()));
     const int height = std::max(1, int(std::lround(device.bottom())) - top);

@@ -35,6 +35,7 @@ public:
     // Paints the bars centred in area (in the painter's current coordinates) with a whole number
     // of device pixels per module, so every bar keeps its exact width on the device. The area
     // includes the quiet zones, which stay white. Returns the module width in device pixels
-    // (0 when nothing was painted).
-    static int paint(QPainter &painter, const Bars &bars, const QRectF &area);
+    // (0 when nothing was painted). An area narrower than one pixel a module stays empty, unless
+    // evenWhenNarrow: then the modules are one pixel wide and the bars run over its edges.
+    static int paint(QPainter &painter, const Bars &bars, const QRectF &area, bool evenWhenNarrow = false);
 };

@@ -62,11 +62,7 @@ ExportMenuItems AddExportMenu(QToolButton *button)
     ExportMenuItems items;
     items.menu = new QMenu(button);
     items.menu->setObjectName(QStringLiteral("ExportMenu"));
-    auto item = [&items](const char *name, const QString &caption) {
-        QAction *a = items.menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
+    auto item = [&items](const char *name, const QString &caption) { return AddMenuItem(items.menu, name, caption); };
     items.excel = item("OutToExcel", QStringLiteral("导出为Excel文件(*.xlsx)"));
     items.word = item("OutToWord", QStringLiteral("导出为Word文件(*.rtf)"));
     items.txt = item("OutToTxt", QStringLiteral("导出为文本文件(*.txt)"));
@@ -74,6 +70,49 @@ ExportMenuItems AddExportMenu(QToolButton *button)
     button->setMenu(items.menu);
     button->setPopupMode(QToolButton::InstantPopup);
     return items;
+}
+
+TreeListButtons AddTreeListButtons(QToolBar *bar, const char *addIcon, const char *editIcon)
+{
+    TreeListButtons b;
+    b.showTree = AddListToolButton(bar, "ShowTreeButton", QStringLiteral("隐藏类型树"),
+                                   ListToolIcon("folder", QStyle::SP_DirIcon));
+    b.selectColumns = AddListToolButton(bar, "SelectcolumnButton", QStringLiteral("设置输出列"),
+                                        ListToolIcon("preferences-system", QStyle::SP_FileDialogDetailedView));
+    b.editSeparator = bar->addSeparator();
+    b.editSeparator->setObjectName(QStringLiteral("EditSeparator"));
+    b.add = AddListToolButton(bar, "AddButton", QStringLiteral("添加(&A)"),
+                              ListToolIcon(addIcon, QStyle::SP_FileDialogNewFolder), &b.addPlace);
+    b.edit = AddListToolButton(bar, "EditButton", QStringLiteral("修改(&E)"),
+                               ListToolIcon(editIcon, QStyle::SP_FileDialogInfoView), &b.editPlace);
+    b.del = AddListToolButton(bar, "DelButton", QStringLiteral("删除(&D)"),
+                              ListToolIcon("edit-delete", QStyle::SP_TrashIcon), &b.delPlace);
+    bar->addSeparator();
+    return b;
+}
+
+void TreeListButtons::setEditing(bool on) const
+{
+    for (QAction *a : {editSeparator, addPlace, editPlace, delPlace}) a->setVisible(on);
+}
+
+PrintMenuButton AddPrintMenuButton(QToolBar *bar)
+{
+    PrintMenuButton p;
+    p.button = AddListToolButton(bar, "PrintButton", QStringLiteral("数据打印"),
+                                 ListToolIcon("printer", QStyle::SP_FileDialogListView));
+    p.menu = new QMenu(p.button);
+    p.menu->setObjectName(QStringLiteral("PrintMenu"));
+    p.button->setMenu(p.menu);
+    p.button->setPopupMode(QToolButton::InstantPopup);
+    return p;
+}
+
+QAction *AddMenuItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    return a;
 }
 
 QFrame *MakeConditionStrip(QWidget *parent, QLabel **conditionLabel)

@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 
 class QAction;
@@ -58,6 +59,88 @@ ExportMenuItems AddExportMenu(QToolButton *button, Screen *screen, void (Screen:
     QObject::connect(items.htm, &QAction::triggered, screen, htm);
     return items;
 }
+
+// 高级查询 (AFindButton) and 显示全部 (ShowAllButton) followed by a separator, connected to the
+// screen's AFindButtonClick and ShowAllButtonClick.
+struct FindButtons {
+    QToolButton *find = nullptr;
+    QToolButton *showAll = nullptr;
+};
+template <class Screen>
+FindButtons AddFindButtons(QToolBar *bar, Screen *screen)
+{
+    FindButtons b;
+    b.find = AddListToolButton(bar, "AFindButton", QStringLiteral("高级查询"),
+                               ListToolIcon("system-search", QStyle::SP_FileDialogContentsView), screen,
+                               &Screen::AFindButtonClick);
+    b.showAll = AddListToolButton(bar, "ShowAllButton", QStringLiteral("显示全部"),
+                                  ListToolIcon("view-refresh", QStyle::SP_BrowserReload), screen,
+                                  &Screen::ShowAllButtonClick);
+    bar->addSeparator();
+    return b;
+}
+
+// The end of a list's tool bar: 数据导出 (ExportButton) with its menu, a separator and 退出当前
+// (QuitButton), connected to the screen's OutToExcelClick, OutToWordClick, OutToTxtClick,
+// OutToHtmClick and QuitButtonClick.
+struct ExportAndQuitButtons {
+    QToolButton *exportButton = nullptr;
+    ExportMenuItems exports;
+    QToolButton *quit = nullptr;
+};
+template <class Screen>
+ExportAndQuitButtons AddExportAndQuit(QToolBar *bar, Screen *screen)
+{
+    ExportAndQuitButtons b;
+    b.exportButton = AddListToolButton(bar, "ExportButton", QStringLiteral("数据导出"),
+                                       ListToolIcon("x-office-spreadsheet", QStyle::SP_DialogSaveButton));
+    b.exports = AddExportMenu(b.exportButton, screen, &Screen::OutToExcelClick, &Screen::OutToWordClick,
+                              &Screen::OutToTxtClick, &Screen::OutToHtmClick);
+    bar->addSeparator();
+    b.quit = AddListToolButton(bar, "QuitButton", QStringLiteral("退出当前"),
+                               ListToolIcon("system-log-out", QStyle::SP_DialogCloseButton), screen,
+                               &Screen::QuitButtonClick);
+    return b;
+}
+
+// The start of the tool bar of a list with a tree: 隐藏类型树 (ShowTreeButton), 设置输出列
+// (SelectcolumnButton), the separator EditSeparator, then 添加, 修改 and 删除 (AddButton,
+// EditButton, DelButton) and a separator, connected to the screen's slots of those names.
+// setEditing(false) hides the separator and the three commands for looking up only.
+struct TreeListButtons {
+    QToolButton *showTree = nullptr;
+    QToolButton *selectColumns = nullptr;
+    QAction *editSeparator = nullptr;
+    QToolButton *add = nullptr;
+    QToolButton *edit = nullptr;
+    QToolButton *del = nullptr;
+    QAction *addPlace = nullptr;        // the tool-bar places of the three buttons
+    QAction *editPlace = nullptr;
+    QAction *delPlace = nullptr;
+
+    void setEditing(bool on) const;
+};
+TreeListButtons AddTreeListButtons(QToolBar *bar, const char *addIcon, const char *editIcon);
+template <class Screen>
+TreeListButtons AddTreeListButtons(QToolBar *bar, Screen *screen, const char *addIcon, const char *editIcon)
+{
+    const TreeListButtons b = AddTreeListButtons(bar, addIcon, editIcon);
+    QObject::connect(b.showTree, &QToolButton::clicked, screen, &Screen::ShowTreeButtonClick);
+    QObject::connect(b.selectColumns, &QToolButton::clicked, screen, &Screen::SelectcolumnButtonClick);
+    QObject::connect(b.add, &QToolButton::clicked, screen, &Screen::AddButtonClick);
+    QObject::connect(b.edit, &QToolButton::clicked, screen, &Screen::EditButtonClick);
+    QObject::connect(b.del, &QToolButton::clicked, screen, &Screen::DelButtonClick);
+    return b;
+}
+
+// 数据打印 (PrintButton) with its menu PrintMenu, opening as soon as the button is pressed; the
+// screen adds the items (AddMenuItem).
+struct PrintMenuButton {
+    QToolButton *button = nullptr;
+    QMenu *menu = nullptr;
+};
+PrintMenuButton AddPrintMenuButton(QToolBar *bar);
+QAction *AddMenuItem(QMenu *menu, const char *name, const QString &caption);
 
 // The strip "QuickFindBox" under the tool bar: the bold caption 快速查询 and the label
 // "ConditionLabel" that shows the list's current condition (returned through conditionLabel).

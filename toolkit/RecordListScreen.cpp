@@ -59,7 +59,7 @@ RecordListScreen::RecordListScreen(const Database &db, const RecordListConfig &c
     layout->addWidget(grid_, 1);
     layout->addWidget(pager_->footer());
 
-    buildPageBar();
+    TurnPageBox = new PageBar(this);
     layout->addWidget(TurnPageBox);
 
     pager_->setConditionLabel(ConditionLabel, QStringLiteral("当前显示：全部记录"));
@@ -69,44 +69,14 @@ RecordListScreen::RecordListScreen(const Database &db, const RecordListConfig &c
 void RecordListScreen::buildToolBar()
 {
     ToolBar = MakeListToolBar(this);
-    SelectcolumnButton = AddListToolButton(ToolBar, "SelectcolumnButton", QStringLiteral("设置输出列"),
-                                           ListToolIcon("document-properties", QStyle::SP_FileDialogDetailedView),
-                                           this, &RecordListScreen::SelectcolumnButtonClick);
+    AddListToolButton(ToolBar, "SelectcolumnButton", QStringLiteral("设置输出列"),
+                      ListToolIcon("document-properties", QStyle::SP_FileDialogDetailedView), this,
+                      &RecordListScreen::SelectcolumnButtonClick);
     ToolBar->addSeparator();
-    AFindButton = AddListToolButton(ToolBar, "AFindButton", QStringLiteral("高级查询"),
-                                    ListToolIcon("system-search", QStyle::SP_FileDialogContentsView), this,
-                                    &RecordListScreen::AFindButtonClick);
-    ShowAllButton = AddListToolButton(ToolBar, "ShowAllButton", QStringLiteral("显示全部"),
-                                      ListToolIcon("view-refresh", QStyle::SP_BrowserReload), this,
-                                      &RecordListScreen::ShowAllButtonClick);
-    ToolBar->addSeparator();
-    PrintButton = AddListToolButton(ToolBar, "PrintButton", QStringLiteral("数据打印"),
-                                    ListToolIcon("printer", QStyle::SP_FileDialogListView), this,
-                                    &RecordListScreen::PrintButtonClick);
-    ExportButton = AddListToolButton(ToolBar, "ExportButton", QStringLiteral("数据导出"),
-                                     ListToolIcon("x-office-spreadsheet", QStyle::SP_DialogSaveButton));
-    const ExportMenuItems exports =
-        AddExportMenu(ExportButton, this, &RecordListScreen::OutToExcelClick, &RecordListScreen::OutToWordClick,
-                      &RecordListScreen::OutToTxtClick, &RecordListScreen::OutToHtmClick);
-    ExportMenu = exports.menu;
-    OutToExcel = exports.excel;
-    OutToWord = exports.word;
-    OutToTxt = exports.txt;
-    OutToHtm = exports.htm;
-    ToolBar->addSeparator();
-    QuitButton = AddListToolButton(ToolBar, "QuitButton", QStringLiteral("退出当前"),
-                                   ListToolIcon("system-log-out", QStyle::SP_DialogCloseButton), this,
-                                   &RecordListScreen::QuitButtonClick);
-}
-
-void RecordListScreen::buildPageBar()
-{
-    TurnPageBox = new PageBar(this);
-    inforshow = TurnPageBox->label();
-    FirstButton = TurnPageBox->firstButton();
-    PriorButton = TurnPageBox->priorButton();
-    NextButton = TurnPageBox->nextButton();
-    LastButton = TurnPageBox->lastButton();
+    AddFindButtons(ToolBar, this);
+    AddListToolButton(ToolBar, "PrintButton", QStringLiteral("数据打印"),
+                      ListToolIcon("printer", QStyle::SP_FileDialogListView), this, &RecordListScreen::PrintButtonClick);
+    AddExportAndQuit(ToolBar, this);
 }
 
 void RecordListScreen::TurnPageBoxResize() { TurnPageBox->align(); }

@@ -84,7 +84,6 @@ protected:
 
 private:
     void buildToolBar();
-    void buildPageBar();
     QString runQueryBuilder(const QString &currentSql);
 
     const Database &db_;
@@ -94,26 +93,9 @@ private:
     QueryRunner queryRunner_;
 
     QToolBar *ToolBar = nullptr;
-    QToolButton *SelectcolumnButton = nullptr;
-    QToolButton *AFindButton = nullptr;
-    QToolButton *ShowAllButton = nullptr;
-    QToolButton *PrintButton = nullptr;
-    QToolButton *ExportButton = nullptr;
-    QToolButton *QuitButton = nullptr;
-    QMenu *ExportMenu = nullptr;
-    QAction *OutToExcel = nullptr;
-    QAction *OutToWord = nullptr;
-    QAction *OutToTxt = nullptr;
-    QAction *OutToHtm = nullptr;
     QFrame *QuickFindBox = nullptr;
     QLabel *ConditionLabel = nullptr;
     QTableView *grid_ = nullptr;
     PagedListController *pager_ = nullptr;
     PageBar *TurnPageBox = nullptr;
-    // The label and buttons of the page bar, kept under their own names for the screen's code.
-    QLabel *inforshow = nullptr;
-    QPushButton *FirstButton = nullptr;
-    QPushButton *PriorButton = nullptr;
-    QPushButton *NextButton = nullptr;
-    QPushButton *LastButton = nullptr;
 };
