@@ -1,5 +1,6 @@
 #include "StatsBench.h"
 
+#include "BenchTools.h"
 #include "BatchAnalysis.h"
 #include "ClassAnalysis.h"
 #include "Clock.h"
@@ -21,37 +22,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n == 0 ? 0 : n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2;
-}
-
-double timed(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// The bare statements: run on the connection with every value of every row read.
-void bare(const Database &db, const QStringList &statements)
-{
-    for (const QString &sql : statements) {
-        QSqlQuery q(db.handle());
-        q.setForwardOnly(true);
-        if (!q.exec(sql)) throw DbError(QStringLiteral("floor statement failed"), sql);
-        const int columns = q.record().count();
-        while (q.next())
-            for (int c = 0; c < columns; ++c) (void)q.value(c);
-    }
-}
-
-} // namespace
+using namespace BenchTools;
 
 int runStatsBench(const QStringList &args)
 {
@@ -59,21 +30,7 @@ int runStatsBench(const QStringList &args)
     QTextStream log(stderr);
     SampleOptions definition;
     int repeat = 5;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args.at(i);
-        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
-        bool ok = true;
-        if (a == QLatin1String("--engine")) { definition.engine = next; ++i; }
-        else if (a == QLatin1String("--copies")) { definition.copies = next.toLongLong(&ok); ++i; }
-        else if (a == QLatin1String("--data")) { definition.dataDir = next; ++i; }
-        else if (a == QLatin1String("--repeat")) { repeat = next.toInt(&ok); ++i; }
-        else ok = false;
-        if (!ok || definition.copies < 1 || repeat < 1) {
-            log << "quillory-bench stats: bad argument " << a << "\n"
-                << "usage: quillory-bench stats [--engine sqlite|postgres] [--copies N] [--data DIR] [--repeat R]\n";
-            return 2;
-        }
-    }
+    if (!parseSampleArgs(QStringLiteral("stats"), args, definition, repeat, log)) return 2;
     ScriptedMessageSink messages;
     ScopedMessageSink scope(&messages);
     QString error;
@@ -160,11 +117,11 @@ int runStatsBench(const QStringList &args)
 
         for (const Action &a : actions) {
             a.ours();                       // warm-up (and the first write of missing values)
-            bare(db, a.floor);
+            bareSql(db, a.floor);
             QList<double> ours, floor;
             for (int r = 0; r < repeat; ++r) {
                 ours << timed(a.ours);
-                floor << timed([&] { bare(db, a.floor); });
+                floor << bareSql(db, a.floor);
             }
             const double o = median(ours), f = median(floor);
             out << a.name << " ratio=" << QString::number(f > 0 ? o / f : 0, 'f', 2) << " ours_ms="
