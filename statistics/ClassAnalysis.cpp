@@ -1,15 +1,8 @@
 #include "ClassAnalysis.h"
 
-#include "CollectionShare.h"
 #include "Database.h"
-#include "MessageSink.h"
 
 #include <QSqlQuery>
-
-ClassAnalysis::ClassAnalysis(const Database &db, MessageSink &sink)
-    : db_(db), sink_(sink), total_(CollectionShare::total(db, QStringLiteral("图书资料")))
-{
-}
 
 QString ClassAnalysis::sql(const Database &db)
 {
@@ -25,23 +18,5 @@ QString ClassAnalysis::sql(const Database &db)
 
 QList<ClassAnalysis::Row> ClassAnalysis::run(bool *ok) const
 {
-    QList<Row> rows;
-    try {
-        QSqlQuery q = db_.run(sql(db_));
-        while (q.next()) {
-            Row r;
-            r.caption = q.value(0).toString();
-            r.titles = q.value(1).toLongLong();
-            r.copies = q.value(2).toLongLong();
-            r.total = Money::fromDb(q.value(3));
-            r.share = CollectionShare::percent(r.copies, total_);
-            rows.append(r);
-        }
-    } catch (const DbError &e) {
-        if (ok) *ok = false;
-        sink_.notify(e.message(), MsgKind::Error);
-        return rows;
-    }
-    if (ok) *ok = true;
-    return rows;
+    return collect<Row>(sql(db_), 1, [](const QSqlQuery &q, Row &r) { r.caption = q.value(0).toString(); }, ok);
 }
