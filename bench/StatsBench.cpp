@@ -104,9 +104,8 @@ int runStatsBench(const QStringList &args)
             actions.append({QStringLiteral("readers-%1").arg(g), [&readers, i] { readers.run(i); },
                             {QStringLiteral("select %1,%2,%3,%4 from 读者资料 group by %1").arg(g, C, S("押金"), S("借阅次数"))}});
         }
-        const QString first = d.substringExpr(QStringLiteral("分类号"), 1, 1);
         actions.append({QStringLiteral("classes"), [&] { ClassAnalysis(db, messages).run(); },
-                        {QStringLiteral("select %1,图书名称,%2,%3 from 图书资料 group by %1,图书名称").arg(first, C, S("定价"))}});
+                        {QStringLiteral("select 分类号,图书名称,count(*),%1 from 图书资料 group by 分类号,图书名称").arg(S("定价"))}});
         actions.append({QStringLiteral("batches"), [&] { BatchAnalysis(db, messages).run(); },
                         {QStringLiteral("select 批次,图书名称,min(图书编号),max(图书编号),%1,%2 from 图书资料 group by 批次,图书名称")
                              .arg(C, S("定价"))}});

@@ -274,5 +274,8 @@ int CreateFigureIndexes(const Database &db)
     index(QStringLiteral("ix_图书资料_批次_统计"), QStringLiteral("图书资料"), QStringLiteral("批次,图书名称,图书编号,定价"));
     index(QStringLiteral("ix_图书资料_根类_统计"), QStringLiteral("图书资料"),
           QStringLiteral("(%1),图书名称,定价").arg(db.dialect().substringExpr(QStringLiteral("分类号"), 1, 1)));
+    // Neither engine reads an expression index alone when the query names the column inside the
+    // expression, so the root-class statistics group by the class number itself first.
+    index(QStringLiteral("ix_图书资料_分类号_统计"), QStringLiteral("图书资料"), QStringLiteral("分类号,图书名称,定价"));
     return created;
 }
