@@ -15,7 +15,6 @@
 #include "SchemaUpgrade.h"
 #include "SqlDate.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
@@ -95,8 +94,18 @@ int runStatsBench(const QStringList &args)
         CollectionAnalysis books(db, CollectionAnalysis::Kind::Books, messages);
         for (int i = 0; i < CollectionAnalysis::AttributeCount; ++i) {
             const QString g = CollectionAnalysis::column(CollectionAnalysis::Kind::Books, i);
-            actions.append({QStringLiteral("analyse-%1").arg(g), [&books, i] { books.run(i); },
-                            {QStringLiteral("select %1,%2,%3,%4 from 图书资料 group by %1").arg(g, S("定价"), C, S("借出次数"))}});
+            // The question has two parts: the grouping of the copies and the copies lent now per
+            // group. Their bare form per engine: SQLite groups from the column's covering index and
+            // counts the few open loans apart; PostgreSQL scans the copies once for both.
+            const QString sums = QStringLiteral("%1,%2,%3").arg(S("c.定价"), d.countOrZero(QStringLiteral("c.id")), S("c.借出次数"));
+            const QStringList floor = db.kind() == TDBObject::pPostgres
+                ? QStringList{QStringLiteral("select c.%1,%2,coalesce(sum(o.n),0) from 图书资料 c left join (select 图书编号,"
+                                             "count(*) as n from 图书借阅信息 where 状态='未还' group by 图书编号) o "
+                                             "on o.图书编号=c.图书编号 group by c.%1").arg(g, sums)}
+                : QStringList{QStringLiteral("select c.%1,%2 from 图书资料 c group by c.%1").arg(g, sums),
+                              QStringLiteral("select c.%1,count(*) from 图书借阅信息 l cross join 图书资料 c "
+                                             "where l.状态='未还' and c.图书编号=l.图书编号 group by c.%1").arg(g)};
+            actions.append({QStringLiteral("analyse-%1").arg(g), [&books, i] { books.run(i); }, floor});
         }
         ReaderAnalysis readers(db, messages);
         for (int i = 0; i < ReaderAnalysis::AttributeCount; ++i) {
