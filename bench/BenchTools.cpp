@@ -57,6 +57,23 @@ DbConfig postgresConfig(const QString &database)
     return c;
 }
 
+Option pageSizeOption(int &pageSize)
+{
+    return {QStringLiteral("--page-size"), QStringLiteral("P"), [&pageSize](const QString &v) {
+                bool ok = false;
+                pageSize = v.toInt(&ok);
+                return ok && pageSize >= 1;
+            }};
+}
+
+std::unique_ptr<Database> openSample(const QString &scenario, const SampleOptions &sample, QTextStream &log)
+{
+    QString error;
+    std::unique_ptr<Database> db = openSampleLibrary(sample, log, &error);
+    if (!db) log << "quillory-bench " << scenario << ": " << error << "\n";
+    return db;
+}
+
 bool parseSampleArgs(const QString &scenario, const QStringList &args, SampleOptions &sample, int &repeat,
                      QTextStream &log, const QList<Option> &own)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class Database;
 class QElapsedTimer;
@@ -34,9 +35,15 @@ struct Option {
     std::function<bool(const QString &value)> take;
 };
 
+// --page-size P (at least 1).
+Option pageSizeOption(int &pageSize);
+
 // Reads --engine, --copies, --data and --repeat (1..9999) and the scenario's own options. On a
 // bad argument prints it and the usage line and returns false.
 bool parseSampleArgs(const QString &scenario, const QStringList &args, SampleOptions &sample, int &repeat,
                      QTextStream &log, const QList<Option> &own = {});
+
+// The sample library of those options, or nullptr after saying why.
+std::unique_ptr<Database> openSample(const QString &scenario, const SampleOptions &sample, QTextStream &log);
 
 } // namespace BenchTools

@@ -71,24 +71,15 @@ int runBrowseBench(const QStringList &args)
     SampleOptions definition;
     int repeat = 30;
     int pageSize = 100;
-    const QList<Option> own{{QStringLiteral("--page-size"), QStringLiteral("P"), [&](const QString &v) {
-                                 bool ok = false;
-                                 pageSize = v.toInt(&ok);
-                                 return ok && pageSize >= 1;
-                             }}};
-    if (!parseSampleArgs(QStringLiteral("browse"), args, definition, repeat, log, own)) return 2;
+    if (!parseSampleArgs(QStringLiteral("browse"), args, definition, repeat, log, {pageSizeOption(pageSize)})) return 2;
 
     ScriptedMessageSink messages;
     ScopedMessageSink scope(&messages);
 
     QElapsedTimer setup;
     setup.start();
-    QString error;
-    std::unique_ptr<Database> db = openSampleLibrary(definition, log, &error);
-    if (!db) {
-        log << "quillory-bench browse: " << error << "\n";
-        return 1;
-    }
+    std::unique_ptr<Database> db = openSample(QStringLiteral("browse"), definition, log);
+    if (!db) return 1;
 
     QList<Search> searches;
     QHash<QString, QString> conditions;   // action -> where handed to ShowPage

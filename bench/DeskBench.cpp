@@ -195,12 +195,8 @@ int runDeskBench(const QStringList &args)
 
     QElapsedTimer setup;
     setup.start();
-    QString error;
-    std::unique_ptr<Database> db = openSampleLibrary(definition, log, &error);
-    if (!db) {
-        log << "quillory-bench desk: " << error << "\n";
-        return 1;
-    }
+    std::unique_ptr<Database> db = openSample(QStringLiteral("desk"), definition, log);
+    if (!db) return 1;
     out << "# desk engine=" << definition.engine << " copies=" << definition.copies
         << " readers=" << sampleReaderCount(definition.copies) << " loans=" << sampleLoanCount(definition.copies)
         << " repeat=" << repeat << (prepareEachTime ? " floor=prepared-each-time" : "") << " setup_s=" << QString::number(setup.elapsed() / 1000.0, 'f', 1) << "\n";

@@ -30,12 +30,7 @@ int runPagingBench(const QStringList &args)
     SampleOptions definition;
     int repeat = 30;
     int pageSize = 100;
-    const QList<Option> own{{QStringLiteral("--page-size"), QStringLiteral("P"), [&](const QString &v) {
-                                 bool ok = false;
-                                 pageSize = v.toInt(&ok);
-                                 return ok;
-                             }}};
-    if (!parseSampleArgs(QStringLiteral("paging"), args, definition, repeat, log, own)) return 2;
+    if (!parseSampleArgs(QStringLiteral("paging"), args, definition, repeat, log, {pageSizeOption(pageSize)})) return 2;
 
     // Page commands report through the message sink; nothing here may open a box.
     ScriptedMessageSink messages;
@@ -43,12 +38,8 @@ int runPagingBench(const QStringList &args)
 
     QElapsedTimer setup;
     setup.start();
-    QString error;
-    std::unique_ptr<Database> db = openSampleLibrary(definition, log, &error);
-    if (!db) {
-        log << "quillory-bench paging: " << error << "\n";
-        return 1;
-    }
+    std::unique_ptr<Database> db = openSample(QStringLiteral("paging"), definition, log);
+    if (!db) return 1;
     out << "# paging engine=" << definition.engine << " copies=" << definition.copies << " loans=" << sampleLoanCount(definition.copies)
         << " page_size=" << pageSize << " repeat=" << repeat << " setup_s=" << QString::number(setup.elapsed() / 1000.0, 'f', 1)
         << "\n";

@@ -32,12 +32,8 @@ int runStatsBench(const QStringList &args)
     if (!parseSampleArgs(QStringLiteral("stats"), args, definition, repeat, log)) return 2;
     ScriptedMessageSink messages;
     ScopedMessageSink scope(&messages);
-    QString error;
-    std::unique_ptr<Database> opened = openSampleLibrary(definition, log, &error);
-    if (!opened) {
-        log << "quillory-bench stats: " << error << "\n";
-        return 1;
-    }
+    std::unique_ptr<Database> opened = openSample(QStringLiteral("stats"), definition, log);
+    if (!opened) return 1;
     const Database &db = *opened;
     const Dialect &d = db.dialect();
     // A library made before these indexes existed gets them as the upgrade would give them.
