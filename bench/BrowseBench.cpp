@@ -1,5 +1,6 @@
 #include "BrowseBench.h"
 
+#include "BenchTools.h"
 #include "Database.h"
 #include "MessageSink.h"
 #include "Pager.h"
@@ -15,36 +16,11 @@
 #include <algorithm>
 #include <functional>
 
+using namespace BenchTools;
+
 namespace {
 
 const QString Table = QStringLiteral("图书资料");
-
-double median(QList<double> v)
-{
-    if (v.isEmpty()) return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2;
-}
-
-double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-// The bare SQL of a page command: each statement run on the connection, every value of every
-// row read, nothing of ours around it.
-double bareSql(const Database &db, const QStringList &statements)
-{
-    QElapsedTimer t;
-    t.start();
-    for (const QString &sql : statements) {
-        QSqlQuery q(db.handle());
-        q.setForwardOnly(true);
-        if (!q.exec(sql)) throw DbError(QStringLiteral("floor statement failed"), sql);
-        const int columns = q.record().count();
-        while (q.next())
-            for (int c = 0; c < columns; ++c) (void)q.value(c);
-    }
-    return msSince(t);
-}
 
 // The count statement ShowPage runs before the first page of a new condition.
 QString countSql(const Database &db, const QString &condition)
@@ -95,35 +71,15 @@ int runBrowseBench(const QStringList &args)
     SampleOptions definition;
     int repeat = 30;
     int pageSize = 100;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args.at(i);
-        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
-        bool ok = true;
-        if (a == QLatin1String("--engine")) { definition.engine = next; ++i; }
-        else if (a == QLatin1String("--copies")) { definition.copies = next.toLongLong(&ok); ++i; }
-        else if (a == QLatin1String("--data")) { definition.dataDir = next; ++i; }
-        else if (a == QLatin1String("--repeat")) { repeat = next.toInt(&ok); ++i; }
-        else if (a == QLatin1String("--page-size")) { pageSize = next.toInt(&ok); ++i; }
-        else ok = false;
-        if (!ok || definition.copies < 1 || repeat < 1 || pageSize < 1) {
-            log << "quillory-bench browse: bad argument " << a << "\n"
-                << "usage: quillory-bench browse [--engine sqlite|postgres] [--copies N] [--data DIR] [--repeat R]"
-                   " [--page-size P]\n";
-            return 2;
-        }
-    }
+    if (!parseSampleArgs(QStringLiteral("browse"), args, definition, repeat, log, {pageSizeOption(pageSize)})) return 2;
 
     ScriptedMessageSink messages;
     ScopedMessageSink scope(&messages);
 
     QElapsedTimer setup;
     setup.start();
-    QString error;
-    std::unique_ptr<Database> db = openSampleLibrary(definition, log, &error);
-    if (!db) {
-        log << "quillory-bench browse: " << error << "\n";
-        return 1;
-    }
+    std::unique_ptr<Database> db = openSample(QStringLiteral("browse"), definition, log);
+    if (!db) return 1;
 
     QList<Search> searches;
     QHash<QString, QString> conditions;   // action -> where handed to ShowPage

@@ -1,5 +1,6 @@
 #include "DeskBench.h"
 
+#include "BenchTools.h"
 #include "CirculationKind.h"
 #include "Clock.h"
 #include "Database.h"
@@ -19,6 +20,8 @@
 #include <QTextStream>
 #include <algorithm>
 
+using namespace BenchTools;
+
 namespace {
 
 // Everything the benchmark writes belongs to readers numbered DESK00000 and up, so that one
@@ -36,16 +39,6 @@ const QDate kRenewDay = kLendDay.addDays(10);
 const QDate kReturnDay = kLendDay.addDays(20);
 
 QString deskReader(int i) { return kFrom + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')); }
-
-double median(QList<double> v)
-{
-    if (v.isEmpty()) return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2;
-}
-
-double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 struct BenchFailure {
     QString message;
@@ -189,23 +182,11 @@ int runDeskBench(const QStringList &args)
     QTextStream log(stderr);
     SampleOptions definition;
     int repeat = 30;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args.at(i);
-        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
-        bool ok = true;
-        if (a == QLatin1String("--engine")) { definition.engine = next; ++i; }
-        else if (a == QLatin1String("--copies")) { definition.copies = next.toLongLong(&ok); ++i; }
-        else if (a == QLatin1String("--data")) { definition.dataDir = next; ++i; }
-        else if (a == QLatin1String("--repeat")) { repeat = next.toInt(&ok); ++i; }
-        else if (a == QLatin1String("--prepare-floor-each-time")) prepareEachTime = true;
-        else ok = false;
-        if (!ok || definition.copies < 1 || repeat < 1 || repeat > 9999) {
-            log << "quillory-bench desk: bad argument " << a << "\n"
-                << "usage: quillory-bench desk [--engine sqlite|postgres] [--copies N] [--data DIR] [--repeat R]"
-                   " [--prepare-floor-each-time]\n";
-            return 2;
-        }
-    }
+    const QList<Option> own{{QStringLiteral("--prepare-floor-each-time"), QString(), [&](const QString &) {
+                                 prepareEachTime = true;
+                                 return true;
+                             }}};
+    if (!parseSampleArgs(QStringLiteral("desk"), args, definition, repeat, log, own)) return 2;
 
     // Every question is answered yes; nothing may open a box.
     ScriptedMessageSink messages;
@@ -214,12 +195,8 @@ int runDeskBench(const QStringList &args)
 
     QElapsedTimer setup;
     setup.start();
-    QString error;
-    std::unique_ptr<Database> db = openSampleLibrary(definition, log, &error);
-    if (!db) {
-        log << "quillory-bench desk: " << error << "\n";
-        return 1;
-    }
+    std::unique_ptr<Database> db = openSample(QStringLiteral("desk"), definition, log);
+    if (!db) return 1;
     out << "# desk engine=" << definition.engine << " copies=" << definition.copies
         << " readers=" << sampleReaderCount(definition.copies) << " loans=" << sampleLoanCount(definition.copies)
         << " repeat=" << repeat << (prepareEachTime ? " floor=prepared-each-time" : "") << " setup_s=" << QString::number(setup.elapsed() / 1000.0, 'f', 1) << "\n";
@@ -274,12 +251,6 @@ int runDeskBench(const QStringList &args)
                 if (round == 0) return;
                 ours[action] << mine;
                 floor[action] << base;
-            };
-            auto timed = [](const std::function<void()> &f) {
-                QElapsedTimer t;
-                t.start();
-                f();
-                return msSince(t);
             };
             // Runs both sides of one command, the floor first in odd rounds.
             auto both = [&](const std::function<double()> &mine, const std::function<double()> &base) {

@@ -1,6 +1,7 @@
 #include "MarcBench.h"
 
 #include "BaseDatabase.h"
+#include "BenchTools.h"
 #include "Clock.h"
 #include "Database.h"
 #include "MarcExtractor.h"
@@ -21,6 +22,8 @@
 
 #include <yaz/marcdisp.h>
 #include <yaz/wrbuf.h>
+
+using BenchTools::postgresConfig;
 
 namespace {
 
@@ -56,20 +59,6 @@ QByteArray record(yaz_marc_t mt, WRBUF buf, QStringEncoder &gbk, qint64 i)
     wrbuf_rewind(buf);
     yaz_marc_write_iso2709(mt, buf);
     return QByteArray(wrbuf_buf(buf), qsizetype(wrbuf_len(buf)));
-}
-
-DbConfig postgresConfig(const QString &database)
-{
-    DbConfig c;
-    c.kind = TDBObject::pPostgres;
-    c.server = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
-    if (!qEnvironmentVariableIsEmpty("PGPORT") && !c.server.startsWith(QLatin1Char('/')))
-        c.server += QLatin1Char(':') + qEnvironmentVariable("PGPORT");
-    c.user = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
-    c.password = qEnvironmentVariable("PGPASSWORD");
-    c.noPassword = c.password.isEmpty();
-    c.database = database;
-    return c;
 }
 
 // A fresh database in the current layout, or nullptr with error set.

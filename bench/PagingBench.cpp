@@ -1,5 +1,6 @@
 #include "PagingBench.h"
 
+#include "BenchTools.h"
 #include "Database.h"
 #include "MessageSink.h"
 #include "Pager.h"
@@ -12,37 +13,13 @@
 #include <QTextStream>
 #include <algorithm>
 
+using namespace BenchTools;
+
 namespace {
 
 const QString Table = QStringLiteral("图书借阅信息");
 const QString Fields = QStringLiteral("*");
 const QString Key = QStringLiteral("ID");
-
-double median(QList<double> v)
-{
-    if (v.isEmpty()) return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2;
-}
-
-double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-// The bare SQL a page command cannot avoid: run each statement and read every value of every row.
-double bareSql(const Database &db, const QStringList &statements)
-{
-    QElapsedTimer t;
-    t.start();
-    for (const QString &sql : statements) {
-        QSqlQuery q(db.handle());
-        q.setForwardOnly(true);
-        if (!q.exec(sql)) throw DbError(QStringLiteral("floor statement failed"), sql);
-        const int columns = q.record().count();
-        while (q.next())
-            for (int c = 0; c < columns; ++c) (void)q.value(c);
-    }
-    return msSince(t);
-}
 
 } // namespace
 
@@ -53,23 +30,7 @@ int runPagingBench(const QStringList &args)
     SampleOptions definition;
     int repeat = 30;
     int pageSize = 100;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args.at(i);
-        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
-        bool ok = true;
-        if (a == QLatin1String("--engine")) { definition.engine = next; ++i; }
-        else if (a == QLatin1String("--copies")) { definition.copies = next.toLongLong(&ok); ++i; }
-        else if (a == QLatin1String("--data")) { definition.dataDir = next; ++i; }
-        else if (a == QLatin1String("--repeat")) { repeat = next.toInt(&ok); ++i; }
-        else if (a == QLatin1String("--page-size")) { pageSize = next.toInt(&ok); ++i; }
-        else ok = false;
-        if (!ok || definition.copies < 1 || repeat < 1) {
-            log << "quillory-bench paging: bad argument " << a << "\n"
-                << "usage: quillory-bench paging [--engine sqlite|postgres] [--copies N] [--data DIR] [--repeat R]"
-                   " [--page-size P]\n";
-            return 2;
-        }
-    }
+    if (!parseSampleArgs(QStringLiteral("paging"), args, definition, repeat, log, {pageSizeOption(pageSize)})) return 2;
 
     // Page commands report through the message sink; nothing here may open a box.
     ScriptedMessageSink messages;
@@ -77,12 +38,8 @@ int runPagingBench(const QStringList &args)
 
     QElapsedTimer setup;
     setup.start();
-    QString error;
-    std::unique_ptr<Database> db = openSampleLibrary(definition, log, &error);
-    if (!db) {
-        log << "quillory-bench paging: " << error << "\n";
-        return 1;
-    }
+    std::unique_ptr<Database> db = openSample(QStringLiteral("paging"), definition, log);
+    if (!db) return 1;
     out << "# paging engine=" << definition.engine << " copies=" << definition.copies << " loans=" << sampleLoanCount(definition.copies)
         << " page_size=" << pageSize << " repeat=" << repeat << " setup_s=" << QString::number(setup.elapsed() / 1000.0, 'f', 1)
         << "\n";

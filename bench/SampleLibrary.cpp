@@ -1,6 +1,7 @@
 #include "SampleLibrary.h"
 
 #include "BaseDatabase.h"
+#include "BenchTools.h"
 #include "Database.h"
 #include "Money.h"
 #include "SchemaUpgrade.h"
@@ -16,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+using BenchTools::postgresConfig;
 
 namespace {
 
@@ -335,20 +338,6 @@ bool hasLayout(const Database &db, qint64 copies)
     } catch (const DbError &) {
         return false;
     }
-}
-
-DbConfig postgresConfig(const QString &database)
-{
-    DbConfig c;
-    c.kind = TDBObject::pPostgres;
-    c.server = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
-    if (!qEnvironmentVariableIsEmpty("PGPORT") && !c.server.startsWith(QLatin1Char('/')))
-        c.server += QLatin1Char(':') + qEnvironmentVariable("PGPORT");
-    c.user = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
-    c.password = qEnvironmentVariable("PGPASSWORD");
-    c.noPassword = c.password.isEmpty();
-    c.database = database;
-    return c;
 }
 
 } // namespace

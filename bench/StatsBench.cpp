@@ -1,5 +1,6 @@
 #include "StatsBench.h"
 
+#include "BenchTools.h"
 #include "BatchAnalysis.h"
 #include "ClassAnalysis.h"
 #include "Clock.h"
@@ -14,44 +15,13 @@
 #include "SchemaUpgrade.h"
 #include "SqlDate.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n == 0 ? 0 : n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2;
-}
-
-double timed(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// The bare statements: run on the connection with every value of every row read.
-void bare(const Database &db, const QStringList &statements)
-{
-    for (const QString &sql : statements) {
-        QSqlQuery q(db.handle());
-        q.setForwardOnly(true);
-        if (!q.exec(sql)) throw DbError(QStringLiteral("floor statement failed"), sql);
-        const int columns = q.record().count();
-        while (q.next())
-            for (int c = 0; c < columns; ++c) (void)q.value(c);
-    }
-}
-
-} // namespace
+using namespace BenchTools;
 
 int runStatsBench(const QStringList &args)
 {
@@ -59,29 +29,11 @@ int runStatsBench(const QStringList &args)
     QTextStream log(stderr);
     SampleOptions definition;
     int repeat = 5;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args.at(i);
-        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
-        bool ok = true;
-        if (a == QLatin1String("--engine")) { definition.engine = next; ++i; }
-        else if (a == QLatin1String("--copies")) { definition.copies = next.toLongLong(&ok); ++i; }
-        else if (a == QLatin1String("--data")) { definition.dataDir = next; ++i; }
-        else if (a == QLatin1String("--repeat")) { repeat = next.toInt(&ok); ++i; }
-        else ok = false;
-        if (!ok || definition.copies < 1 || repeat < 1) {
-            log << "quillory-bench stats: bad argument " << a << "\n"
-                << "usage: quillory-bench stats [--engine sqlite|postgres] [--copies N] [--data DIR] [--repeat R]\n";
-            return 2;
-        }
-    }
+    if (!parseSampleArgs(QStringLiteral("stats"), args, definition, repeat, log)) return 2;
     ScriptedMessageSink messages;
     ScopedMessageSink scope(&messages);
-    QString error;
-    std::unique_ptr<Database> opened = openSampleLibrary(definition, log, &error);
-    if (!opened) {
-        log << "quillory-bench stats: " << error << "\n";
-        return 1;
-    }
+    std::unique_ptr<Database> opened = openSample(QStringLiteral("stats"), definition, log);
+    if (!opened) return 1;
     const Database &db = *opened;
     const Dialect &d = db.dialect();
     // A library made before these indexes existed gets them as the upgrade would give them.
@@ -138,8 +90,18 @@ int runStatsBench(const QStringList &args)
         CollectionAnalysis books(db, CollectionAnalysis::Kind::Books, messages);
         for (int i = 0; i < CollectionAnalysis::AttributeCount; ++i) {
             const QString g = CollectionAnalysis::column(CollectionAnalysis::Kind::Books, i);
-            actions.append({QStringLiteral("analyse-%1").arg(g), [&books, i] { books.run(i); },
-                            {QStringLiteral("select %1,%2,%3,%4 from 图书资料 group by %1").arg(g, S("定价"), C, S("借出次数"))}});
+            // The question has two parts: the grouping of the copies and the copies lent now per
+            // group. Their bare form per engine: SQLite groups from the column's covering index and
+            // counts the few open loans apart; PostgreSQL scans the copies once for both.
+            const QString sums = QStringLiteral("%1,%2,%3").arg(S("c.定价"), d.countOrZero(QStringLiteral("c.id")), S("c.借出次数"));
+            const QStringList floor = db.kind() == TDBObject::pPostgres
+                ? QStringList{QStringLiteral("select c.%1,%2,coalesce(sum(o.n),0) from 图书资料 c left join (select 图书编号,"
+                                             "count(*) as n from 图书借阅信息 where 状态='未还' group by 图书编号) o "
+                                             "on o.图书编号=c.图书编号 group by c.%1").arg(g, sums)}
+                : QStringList{QStringLiteral("select c.%1,%2 from 图书资料 c group by c.%1").arg(g, sums),
+                              QStringLiteral("select c.%1,count(*) from 图书借阅信息 l cross join 图书资料 c "
+                                             "where l.状态='未还' and c.图书编号=l.图书编号 group by c.%1").arg(g)};
+            actions.append({QStringLiteral("analyse-%1").arg(g), [&books, i] { books.run(i); }, floor});
         }
         ReaderAnalysis readers(db, messages);
         for (int i = 0; i < ReaderAnalysis::AttributeCount; ++i) {
@@ -147,9 +109,8 @@ int runStatsBench(const QStringList &args)
             actions.append({QStringLiteral("readers-%1").arg(g), [&readers, i] { readers.run(i); },
                             {QStringLiteral("select %1,%2,%3,%4 from 读者资料 group by %1").arg(g, C, S("押金"), S("借阅次数"))}});
         }
-        const QString first = d.substringExpr(QStringLiteral("分类号"), 1, 1);
         actions.append({QStringLiteral("classes"), [&] { ClassAnalysis(db, messages).run(); },
-                        {QStringLiteral("select %1,图书名称,%2,%3 from 图书资料 group by %1,图书名称").arg(first, C, S("定价"))}});
+                        {QStringLiteral("select 分类号,图书名称,count(*),%1 from 图书资料 group by 分类号,图书名称").arg(S("定价"))}});
         actions.append({QStringLiteral("batches"), [&] { BatchAnalysis(db, messages).run(); },
                         {QStringLiteral("select 批次,图书名称,min(图书编号),max(图书编号),%1,%2 from 图书资料 group by 批次,图书名称")
                              .arg(C, S("定价"))}});
@@ -160,11 +121,11 @@ int runStatsBench(const QStringList &args)
 
         for (const Action &a : actions) {
             a.ours();                       // warm-up (and the first write of missing values)
-            bare(db, a.floor);
+            bareSql(db, a.floor);
             QList<double> ours, floor;
             for (int r = 0; r < repeat; ++r) {
                 ours << timed(a.ours);
-                floor << timed([&] { bare(db, a.floor); });
+                floor << bareSql(db, a.floor);
             }
             const double o = median(ours), f = median(floor);
             out << a.name << " ratio=" << QString::number(f > 0 ? o / f : 0, 'f', 2) << " ours_ms="

@@ -1,5 +1,6 @@
 #include "AnalysisScreen.h"
 
+#include "ButtonBar.h"
 #include "ChartParts.h"
 #include "FigureGrid.h"
 #include "GridExport.h"
@@ -69,25 +70,13 @@ AnalysisScreen::AnalysisScreen(const Database &db, const Setup &setup, QWidget *
     }
     layout->addLayout(body, 1);
 
-    auto *bar = new QHBoxLayout;
-    bar->addStretch();
-    if (Chart) {
-        SaveChartButton = new QPushButton(QStringLiteral("保存图表(&G)"), this);
-        SaveChartButton->setObjectName(QStringLiteral("SaveChartButton"));
-        connect(SaveChartButton, &QPushButton::clicked, this, &AnalysisScreen::SaveChartButtonClick);
-    }
-    PrintButton = new QPushButton(QStringLiteral("打印当前的数据表(&P)"), this);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    ExportButton = new QPushButton(QStringLiteral("导出数据到 Excel(&S)"), this);
-    ExportButton->setObjectName(QStringLiteral("ExportButton"));
-    QuitButton = new QPushButton(QStringLiteral("退出当前统计分析(&Q)"), this);
-    QuitButton->setObjectName(QStringLiteral("QuitButton"));
-    for (QPushButton *b : {SaveChartButton, PrintButton, ExportButton, QuitButton}) {
-        if (!b) continue;
-        bar->addWidget(b);
-        bar->addSpacing(10);
-    }
-    layout->addLayout(bar);
+    QList<ButtonBar::Button> bar;
+    if (Chart) bar.append({&SaveChartButton, QStringLiteral("SaveChartButton"), QStringLiteral("保存图表(&G)")});
+    bar.append({{&PrintButton, QStringLiteral("PrintButton"), QStringLiteral("打印当前的数据表(&P)")},
+                {&ExportButton, QStringLiteral("ExportButton"), QStringLiteral("导出数据到 Excel(&S)")},
+                {&QuitButton, QStringLiteral("QuitButton"), QStringLiteral("退出当前统计分析(&Q)")}});
+    layout->addLayout(ButtonBar::make(this, bar));
+    if (SaveChartButton) connect(SaveChartButton, &QPushButton::clicked, this, &AnalysisScreen::SaveChartButtonClick);
     connect(PrintButton, &QPushButton::clicked, this, &AnalysisScreen::PrintButtonClick);
     connect(ExportButton, &QPushButton::clicked, this, &AnalysisScreen::ExportButtonClick);
     connect(QuitButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -64,13 +64,40 @@ QList<CollectionAnalysis::Row> CollectionAnalysis::run(int attribute, bool *ok) 
     QList<Row> rows;
     try {
         // Missing values become empty texts, so they form one group with the empty ones. Only the
-        // null rows are written: rewriting the empty ones would change nothing.
-        db_.exec(QStringLiteral("update %1 set %2='' where %2 is null").arg(T, G));
+        // null rows are written: rewriting the empty ones would change nothing. The rows are found
+        // through the index on the column: a plain "where G is null" makes SQLite scan the whole
+        // table when the column holds one value in every row (its statistics then promise no gain).
+        db_.exec(QStringLiteral("update %1 set %2='' where id in (select id from %1 where %2 is null)").arg(T, G));
 
-        QHash<QString, qsizetype> at;
-        QSqlQuery q = db_.run(QStringLiteral("select %1,%2,%3,%4 from %5 group by %1 order by 1 desc")
-                                  .arg(G, d.sumOrZero(QStringLiteral("定价")), d.countOrZero(QStringLiteral("id")),
-                                       d.sumOrZero(QStringLiteral("借出次数")), T));
+        // Copies lent now: the open loans of each group's copies, as a left join of every copy
+        // with its open-loan count adds them up.
+        const QString sums = QStringLiteral("%1,%2,%3").arg(d.sumOrZero(QStringLiteral("c.定价")),
+                                                          d.countOrZero(QStringLiteral("c.id")),
+                                                          d.sumOrZero(QStringLiteral("c.借出次数")));
+        QHash<QString, qint64> onLoan;
+        const bool onePass = db_.kind() == TDBObject::pPostgres;
+        // PostgreSQL reads every copy for the grouping anyway (its index-only scan buys nothing
+        // over a parallel scan) and would read them all again to join the open loans: one pass
+        // takes both, the open loans hashed by copy.
+        QSqlQuery q = [&] {
+            if (onePass)
+                return db_.run(QStringLiteral("select c.%1,%2,coalesce(sum(o.n),0) from %3 c left join "
+                                              "(select %4,count(*) as n from %5 where 状态=? group by %4) o on o.%4=c.%4 "
+                                              "group by c.%1 order by 1 desc")
+                                   .arg(G, sums, T, K, L),
+                               {LoanStatus::open()});
+            // SQLite answers the grouping from the covering index of the column without visiting
+            // the table; the few open loans are counted apart, their copies looked up by number
+            // (the cross join keeps the loans outside) rather than every copy probed for a loan.
+            // Read first: there are fewer of them than groups.
+            QSqlQuery lent = db_.run(QStringLiteral("select c.%1,count(*) from %3 l cross join %2 c "
+                                                    "where l.状态=? and c.%4=l.%4 group by c.%1")
+                                         .arg(G, T, L, K),
+                                     {LoanStatus::open()});
+            while (lent.next())
+                onLoan.insert(lent.value(0).toString(), lent.value(1).toLongLong());
+            return db_.run(QStringLiteral("select c.%1,%2 from %3 c group by c.%1 order by 1 desc").arg(G, sums, T));
+        }();
         while (q.next()) {
             Row r;
             r.value = q.value(0).toString();
@@ -78,21 +105,8 @@ QList<CollectionAnalysis::Row> CollectionAnalysis::run(int attribute, bool *ok) 
             r.copies = q.value(2).toLongLong();
             r.share = CollectionShare::percent(r.copies, total_);
             r.timesLent = q.value(3).toLongLong();
-            at.insert(r.value, rows.size());
+            r.onLoan = onePass ? q.value(4).toLongLong() : onLoan.value(r.value);
             rows.append(r);
-        }
-        // Copies lent now: the open loans of each group's copies (the join a left join of every
-        // copy with its open-loan count adds up to, without visiting the copies never lent). The
-        // cross join keeps the few open loans outside, so their copies are looked up by number
-        // rather than every copy probed for a loan.
-        QSqlQuery lent = db_.run(QStringLiteral("select c.%1,count(*) from %3 l cross join %2 c "
-                                                "where l.状态=? and c.%4=l.%4 group by c.%1")
-                                     .arg(G, T, L, K),
-                                 {LoanStatus::open()});
-        while (lent.next()) {
-            const auto it = at.constFind(lent.value(0).toString());
-            if (it != at.constEnd())
-                rows[*it].onLoan = lent.value(1).toLongLong();
         }
     } catch (const DbError &e) {
         if (ok) *ok = false;

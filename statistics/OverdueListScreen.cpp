@@ -1,5 +1,6 @@
 #include "OverdueListScreen.h"
 
+#include "ButtonBar.h"
 #include "Clock.h"
 #include "CurrentClock.h"
 #include "GridExport.h"
@@ -46,16 +47,8 @@ OverdueListScreen::OverdueListScreen(const Database &, bool magazines, const Ove
     boxLayout->addWidget(new PageFooter(DataGrid, model_, box));
     layout->addWidget(box, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    PrintButton = new QPushButton(QStringLiteral("打印(&P)"), this);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    QuitButton = new QPushButton(QStringLiteral("返回(&Q)"), this);
-    QuitButton->setObjectName(QStringLiteral("QuitButton"));
-    buttons->addWidget(PrintButton);
-    buttons->addSpacing(10);
-    buttons->addWidget(QuitButton);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonBar::make(this, {{&PrintButton, QStringLiteral("PrintButton"), QStringLiteral("打印(&P)")},
+                                             {&QuitButton, QStringLiteral("QuitButton"), QStringLiteral("返回(&Q)")}}));
     connect(PrintButton, &QPushButton::clicked, this, &OverdueListScreen::PrintButtonClick);
     connect(QuitButton, &QPushButton::clicked, this, &OverdueListScreen::QuitButtonClick);
 

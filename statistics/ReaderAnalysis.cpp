@@ -27,7 +27,9 @@ QList<ReaderAnalysis::Row> ReaderAnalysis::run(int attribute, bool *ok) const
     const Dialect &d = db_.dialect();
     QList<Row> rows;
     try {
-        db_.exec(QStringLiteral("update 读者资料 set %1='' where %1 is null").arg(G));
+        // Missing values become empty texts; the rows are found through the column's index where
+        // it has one (see CollectionAnalysis).
+        db_.exec(QStringLiteral("update 读者资料 set %1='' where id in (select id from 读者资料 where %1 is null)").arg(G));
         QSqlQuery q = db_.run(QStringLiteral("select %1,%2,%3,%4 from 读者资料 group by %1 order by 1 desc")
                                   .arg(G, d.countOrZero(QStringLiteral("id")), d.sumOrZero(QStringLiteral("押金")),
                                        d.sumOrZero(QStringLiteral("借阅次数"))));

@@ -1,5 +1,6 @@
 #include "TfrmDayData.h"
 
+#include "ButtonBar.h"
 #include "FigureReport.h"
 #include "ModalScreen.h"
 
@@ -73,16 +74,8 @@ TfrmDayData::TfrmDayData(const Database &db, QWidget *parent) : QDialog(parent),
     }
     layout->addWidget(detail);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    PrintButton = new QPushButton(QStringLiteral("打印(&P)"), this);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    QuitButton = new QPushButton(QStringLiteral("返回(&Q)"), this);
-    QuitButton->setObjectName(QStringLiteral("QuitButton"));
-    buttons->addWidget(PrintButton);
-    buttons->addSpacing(10);
-    buttons->addWidget(QuitButton);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonBar::make(this, {{&PrintButton, QStringLiteral("PrintButton"), QStringLiteral("打印(&P)")},
+                                             {&QuitButton, QStringLiteral("QuitButton"), QStringLiteral("返回(&Q)")}}));
     connect(PrintButton, &QPushButton::clicked, this, &TfrmDayData::PrintButtonClick);
     connect(QuitButton, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(sizeHint().expandedTo(QSize(560, 0)));

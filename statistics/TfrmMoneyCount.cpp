@@ -1,5 +1,6 @@
 #include "TfrmMoneyCount.h"
 
+#include "ButtonBar.h"
 #include "ChartParts.h"
 #include "FigureReport.h"
 #include "ModalScreen.h"
@@ -115,19 +116,9 @@ TfrmMoneyCount::TfrmMoneyCount(const Database &db, QWidget *parent) : QDialog(pa
     body->addWidget(Chart, 1);
     layout->addLayout(body, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    SaveChartButton = new QPushButton(QStringLiteral("保存图表(&G)"), this);
-    SaveChartButton->setObjectName(QStringLiteral("SaveChartButton"));
-    PrintButton = new QPushButton(QStringLiteral("打印(&P)"), this);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    QuitButton = new QPushButton(QStringLiteral("返回(&Q)"), this);
-    QuitButton->setObjectName(QStringLiteral("QuitButton"));
-    for (QPushButton *b : {SaveChartButton, PrintButton, QuitButton}) {
-        buttons->addWidget(b);
-        buttons->addSpacing(10);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonBar::make(this, {{&SaveChartButton, QStringLiteral("SaveChartButton"), QStringLiteral("保存图表(&G)")},
+                                             {&PrintButton, QStringLiteral("PrintButton"), QStringLiteral("打印(&P)")},
+                                             {&QuitButton, QStringLiteral("QuitButton"), QStringLiteral("返回(&Q)")}}));
     connect(StartButton, &QPushButton::clicked, this, &TfrmMoneyCount::StartButtonClick);
     connect(PrintButton, &QPushButton::clicked, this, &TfrmMoneyCount::PrintButtonClick);
     connect(SaveChartButton, &QPushButton::clicked, this, &TfrmMoneyCount::SaveChartButtonClick);

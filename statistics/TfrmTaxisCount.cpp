@@ -1,5 +1,6 @@
 #include "TfrmTaxisCount.h"
 
+#include "ButtonBar.h"
 #include "ChartParts.h"
 #include "Clock.h"
 #include "FigureReport.h"
@@ -19,19 +20,9 @@ TfrmTaxisCount::TfrmTaxisCount(const Database &db, Rankings::Kind kind, QWidget 
     Chart = ChartParts::barChart(Rankings::chartTitle(kind), {}, {}, this);
     Chart->setMinimumSize(900, 520);
     layout->addWidget(Chart, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    SaveChartButton = new QPushButton(QStringLiteral("保存图表(&G)"), this);
-    SaveChartButton->setObjectName(QStringLiteral("SaveChartButton"));
-    PrintButton = new QPushButton(QStringLiteral("打印(&P)"), this);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    QuitButton = new QPushButton(QStringLiteral("返回(&Q)"), this);
-    QuitButton->setObjectName(QStringLiteral("QuitButton"));
-    for (QPushButton *b : {SaveChartButton, PrintButton, QuitButton}) {
-        buttons->addWidget(b);
-        buttons->addSpacing(10);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonBar::make(this, {{&SaveChartButton, QStringLiteral("SaveChartButton"), QStringLiteral("保存图表(&G)")},
+                                             {&PrintButton, QStringLiteral("PrintButton"), QStringLiteral("打印(&P)")},
+                                             {&QuitButton, QStringLiteral("QuitButton"), QStringLiteral("返回(&Q)")}}));
     connect(PrintButton, &QPushButton::clicked, this, &TfrmTaxisCount::PrintButtonClick);
     connect(SaveChartButton, &QPushButton::clicked, this, &TfrmTaxisCount::SaveChartButtonClick);
     connect(QuitButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -269,10 +269,23 @@ int CreateFigureIndexes(const Database &db)
         const QString table = QString::fromUtf8(g[0]), column = QString::fromUtf8(g[1]);
         index(QStringLiteral("ix_%1_%2_统计").arg(table, column), table, column + QStringLiteral(",定价,借出次数"));
     }
+    // The copies of the open loans with every attribute the analyses group by: SQLite counts the
+    // copies lent now per group by looking each open loan's copy up by number, and this index
+    // answers that without a visit to the wide rows of the table. (PostgreSQL joins the open
+    // loans in the one pass over the copies its grouping makes anyway.)
+    if (db.kind() == TDBObject::pSQLite) {
+        index(QStringLiteral("ix_图书资料_图书编号_统计"), QStringLiteral("图书资料"),
+              QStringLiteral("图书编号,图书名称,分类名,作者信息,出版社,语种,开本,印刷版面,存放位置"));
+        index(QStringLiteral("ix_期刊资料_期刊编号_统计"), QStringLiteral("期刊资料"),
+              QStringLiteral("期刊编号,期刊名称,分类名,主编信息,出版社,语种,开本,印刷版面,存放位置"));
+    }
     // The batch statistics (batch, title, copy number range, prices) and the root-class statistics
     // (first character of the class number, title, prices).
     index(QStringLiteral("ix_图书资料_批次_统计"), QStringLiteral("图书资料"), QStringLiteral("批次,图书名称,图书编号,定价"));
     index(QStringLiteral("ix_图书资料_根类_统计"), QStringLiteral("图书资料"),
           QStringLiteral("(%1),图书名称,定价").arg(db.dialect().substringExpr(QStringLiteral("分类号"), 1, 1)));
+    // Neither engine reads an expression index alone when the query names the column inside the
+    // expression, so the root-class statistics group by the class number itself first.
+    index(QStringLiteral("ix_图书资料_分类号_统计"), QStringLiteral("图书资料"), QStringLiteral("分类号,图书名称,定价"));
     return created;
 }

@@ -10,6 +10,7 @@
 #include "TestDb.h"
 
 #include <QTest>
+#include <tuple>
 
 // The rankings and the grouped analyses on a small library whose order, ties, missing values
 // and shares are known; and every analysis on an empty library.
@@ -24,6 +25,7 @@ private slots:
     void everyAttributeRuns();
     void readerAnalysis();
     void rootClasses();
+    void rootClassTitlesAcrossClassNumbers();
     void batches();
     void emptyLibrary();
 };
@@ -206,6 +208,31 @@ void TestAnalyses::rootClasses()
     bool ok = false;
     QVERIFY(a.run(&ok).isEmpty());
     QVERIFY(ok);
+    QVERIFY(f.sink.log.isEmpty());
+}
+
+// The root classes are added up from the groups of class number and title: a title filed under
+// two class numbers of one root class is still one title there, and the copies without a title
+// are one title of their root class however many class numbers they carry.
+void TestAnalyses::rootClassTitlesAcrossClassNumbers()
+{
+    Fixture f;
+    const QVariant noTitle(QMetaType(QMetaType::QString));
+    const QVariant noClass(QMetaType(QMetaType::QString));
+    for (const auto &[number, title, classNo, price] :
+         {std::tuple{"B0040", QVariant("甲"), QVariant("I313"), "1.00"}, {"B0041", noTitle, QVariant("I247"), "2.00"},
+          {"B0042", noTitle, QVariant("I210"), "3.00"}, {"B0043", QVariant("戊"), noClass, "4.00"}})
+        f.db.exec("insert into 图书资料 (图书编号,图书名称,分类号,定价) values (?,?,?,?)",
+                  {QString::fromUtf8(number), title, classNo, QString::fromUtf8(price)});
+    const QList<ClassAnalysis::Row> rows = ClassAnalysis(f.db, f.sink).run();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].caption, QStringLiteral("I-文学"));
+    QCOMPARE(rows[0].titles, 3);        // 甲 (I247 and I313), 丙, the copies without a title
+    QCOMPARE(rows[0].copies, 6);
+    QCOMPARE(rows[0].total, yuan("26.30"));
+    QCOMPARE(rows[0].share, 100.0 * 6 / 9);
+    QCOMPARE(rows[1].titles, 1);
+    QCOMPARE(rows[1].copies, 1);
     QVERIFY(f.sink.log.isEmpty());
 }
 
