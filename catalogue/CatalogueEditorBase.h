@@ -10,6 +10,7 @@
 #include <optional>
 
 class Database;
+class EditorLookup;
 class PictureBox;
 class QCheckBox;
 class QComboBox;
@@ -72,7 +73,7 @@ protected:
 
     // The cover column (Pic and its four commands) and the enlarged view over the page.
     QWidget *buildPictureColumn(QWidget *parent, QWidget *pageForBigView, const QString &bigCaption);
-    // The lookup group at the top; its search is not available yet and says so.
+    // The lookup group at the top; FindButton starts the editor's online lookup.
     QGroupBox *buildLookupGroup(const QString &caption, bool books);
     // 保存继续, 保存退出, 取消退出 and the note on required fields.
     QWidget *buildCommandRow();
@@ -118,6 +119,7 @@ protected:
     QRadioButton *ChiFlag = nullptr;
     QRadioButton *EngFlag = nullptr;
     QPushButton *FindButton = nullptr;
+    EditorLookup *lookup_ = nullptr;   // the online lookup behind FindButton (made by each editor)
 
     QPushButton *SaveAndContinu = nullptr;
     QPushButton *SaveAndClose = nullptr;

@@ -1,6 +1,7 @@
 #include "TfrmAddOrEditMagazineInfor.h"
 
 #include "CatalogueRules.h"
+#include "EditorLookup.h"
 #include "Clock.h"
 #include "CurrentClock.h"
 #include "Database.h"
@@ -82,6 +83,9 @@ TfrmAddOrEditMagazineInfor::TfrmAddOrEditMagazineInfor(QWidget *parent, qint64 i
         SaveAndClose->setText(QStringLiteral("保存退出"));
         resize(width(), height() - 68);   // the two setting groups are not there
     }
+    lookup_ = new EditorLookup(this, EditorLookup::MagazineSide{
+        [this] { return Magazine_ISBN->text(); },
+        [this](const MagazineLookupRecord &r) { applyLookupRecord(r); }});
     FormShow();
 }
 
@@ -605,4 +609,24 @@ void TfrmAddOrEditMagazineInfor::SaveAndContinuClick()
     } catch (const DbError &e) {
         MessageSink::current().notify(e.message(), MsgKind::Error);
     }
+}
+
+void TfrmAddOrEditMagazineInfor::applyLookupRecord(const MagazineLookupRecord &r)
+{
+    Magazine_ISBN->setText(r.issn);
+    issnPlain_ = QString(r.issn).remove(QLatin1Char('-'));
+    Magazine_Editor->setText(r.editors);
+    showPrice(Magazine_Price, r.price);
+    Magazine_language->setText(r.language);
+    Magazine_Name->setText(r.title);
+    Magazine_City->setText(r.city);
+    Magazine_Public->setText(r.publisher);
+    Magazine_size->setText(r.size);
+    {
+        const QSignalBlocker quiet(Magazine_PubType);
+        Magazine_PubType->setCurrentIndex(-1);
+        Magazine_PubType->setEditText(r.frequency);
+    }
+    Magazine_TypeName->setText(r.className);
+    Magazine_TypeNO->setText(r.classCode);
 }

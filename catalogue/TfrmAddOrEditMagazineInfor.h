@@ -1,5 +1,6 @@
 #pragma once
 #include "CatalogueEditorBase.h"
+#include "LookupRecord.h"
 #include "MagazineRecords.h"
 
 #include <optional>
@@ -20,6 +21,10 @@ public:
     bool loadFailed() const { return loadFailed_; }
     QStringList lastSavedNumbers() const { return lastSaved_; }
     MagazineIssuePlan plan() const;
+
+    // The online lookup and its reference chooser: a found record replaces 标准ISSN, ISSN,
+    // 主编信息, 定价, 语种, 期刊名称, 出版地, 出版社, 开本, 刊期类别, 分类名 and 分类号.
+    void applyLookupRecord(const MagazineLookupRecord &r);
 
 public slots:
     void FormShow();
