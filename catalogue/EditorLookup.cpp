@@ -105,6 +105,15 @@ void EditorLookup::setSettings(const LookupSettings &settings)
     if (webBooks_) webBooks_->setSettings(settings);
     if (webMagazines_) webMagazines_->setSettings(settings);
     timeoutTicks_ = books_ ? settings_.bookTimeoutSeconds * 1000 / tickMs_ : settings_.magazineTimeoutSeconds * 1000 / tickMs_;
+    if (webBooks_) webBooks_->setTimeoutMs(requestTimeoutMs());
+    if (webMagazines_) webMagazines_->setTimeoutMs(requestTimeoutMs());
+}
+
+int EditorLookup::requestTimeoutMs() const
+{
+    // A little longer than the search's own time-out, so that a silent server ends in the
+    // time-out question rather than in an error message.
+    return tickMs_ * timeoutTicks_ + 2000;
 }
 
 void EditorLookup::setTiming(int tickMs, int timeoutTicks)
@@ -112,7 +121,7 @@ void EditorLookup::setTiming(int tickMs, int timeoutTicks)
     tickMs_ = tickMs;
     timeoutTicks_ = timeoutTicks;
     timer_->setInterval(tickMs);
-    const int ms = tickMs * timeoutTicks;
+    const int ms = requestTimeoutMs();
     if (webBooks_) webBooks_->setTimeoutMs(ms);
     if (webMagazines_) webMagazines_->setTimeoutMs(ms);
 }
@@ -261,7 +270,7 @@ void EditorLookup::startBooks()
 
     if (!webBooks_) {
         webBooks_ = new WebBookLookup(settings_, this);
-        webBooks_->setTimeoutMs(tickMs_ * timeoutTicks_);
+        webBooks_->setTimeoutMs(requestTimeoutMs());
         // The lookup drops every answer of an earlier search itself (start() cancels it first);
         // here an answer after the search ended (time-out, list closed) is dropped as well.
         connect(webBooks_, &WebBookLookup::unreachable, this, [this](int r) {
@@ -403,7 +412,7 @@ void EditorLookup::startMagazines()
     }
     if (!webMagazines_) {
         webMagazines_ = new WebMagazineLookup(*G().db, settings_, this);
-        webMagazines_->setTimeoutMs(tickMs_ * timeoutTicks_);
+        webMagazines_->setTimeoutMs(requestTimeoutMs());
         connect(webMagazines_, &WebMagazineLookup::unreachable, this, [this](int r) {
             if (searching_) unreachable(r);
         });

@@ -62,6 +62,7 @@ public:
 
 private:
     void build();
+    int requestTimeoutMs() const;
     void showBusy(const QString &text);
     void endBusy();
     void addProgress(int parts);
