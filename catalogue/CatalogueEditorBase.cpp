@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "DateFormats.h"
 #include "Desktop.h"
+#include "EditorLookup.h"
 #include "Globals.h"
 #include "MessageSink.h"
 #include "MoneyEdit.h"
@@ -683,7 +684,10 @@ void CatalogueEditorBase::B_CloseBigPicClick()
 
 void CatalogueEditorBase::FindButtonClick()
 {
-    // The online lookup comes with a later version; until then it only says so and changes nothing.
+    if (lookup_) {
+        lookup_->start();
+        return;
+    }
     MessageSink::current().notify(LookupGroup && ISBN_Check
                                       ? QStringLiteral("联网检索图书信息的功能暂未开放，请手工录入图书信息。")
                                       : QStringLiteral("联网检索期刊信息的功能暂未开放，请手工录入期刊信息。"),

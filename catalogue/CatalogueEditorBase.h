@@ -14,6 +14,7 @@ class CurrentClock;
 class CurrentMessageSink;
 class Database;
 class MoneyEdit;
+class EditorLookup;
 class PictureBox;
 class QCheckBox;
 class QComboBox;
@@ -104,7 +105,7 @@ protected:
 
     // The cover column (Pic and its four commands) and the enlarged view over the page.
     QWidget *buildPictureColumn(QWidget *parent, QWidget *pageForBigView, const QString &bigCaption);
-    // The lookup group at the top; its search is not available yet and says so.
+    // The lookup group at the top; FindButton starts the editor's online lookup.
     QGroupBox *buildLookupGroup(const QString &caption, bool books);
     // 保存继续, 保存退出, 取消退出, the note on required fields and the last save (SaveInfor).
     QWidget *buildCommandRow();
@@ -184,6 +185,7 @@ protected:
     QRadioButton *ChiFlag = nullptr;
     QRadioButton *EngFlag = nullptr;
     QPushButton *FindButton = nullptr;
+    EditorLookup *lookup_ = nullptr;   // the online lookup behind FindButton (made by each editor)
 
     QPushButton *SaveAndContinu = nullptr;
     QPushButton *SaveAndClose = nullptr;

@@ -1,5 +1,8 @@
 #include "TfrmAddOrEditBookInfor.h"
 
+#include "CatalogueRules.h"
+#include "EditorLookup.h"
+#include "Clock.h"
 #include "CurrentClock.h"
 #include "DateFormats.h"
 #include "MessageSink.h"
@@ -13,6 +16,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -46,6 +51,9 @@ TfrmAddOrEditBookInfor::TfrmAddOrEditBookInfor(QWidget *parent, qint64 id)
     setObjectName(QStringLiteral("frmAddOrEditBookInfor"));
     setWindowTitle(addMode_ ? QStringLiteral("添加图书信息") : QStringLiteral("修改当前选中的图书信息"));
     buildUi();
+    lookup_ = new EditorLookup(this, EditorLookup::BookSide{
+        [this] { return Book_ISBN->text(); }, [this] { return Book_Name->text(); },
+        [this](const BookLookupRecord &r, const QImage &cover) { applyLookupRecord(r, cover); }});
     if (!addMode_) showEditMode(VolumeGroup, QStringLiteral("保存退出(&S)"));
     FormShow();
 }
@@ -588,4 +596,57 @@ bool TfrmAddOrEditBookInfor::save()
         Book_Index->setText(r.callNumber);
     }
     return true;
+}
+
+void TfrmAddOrEditBookInfor::clearForLookup()
+{
+    setPicture({});
+    PageControl->setCurrentIndex(0);
+    if (CheckNum->isChecked()) NumSet->setValue(2);
+    if (CheckSames->isChecked()) SamesSet->setValue(2);
+    for (QLineEdit *e : {Book_ISBN, Book_Name, Book_TypeNO, Book_TypeName, Book_TypeIndex, Book_Index, Book_Writer,
+                         Book_City, Book_Public, Book_Year, Book_pagecount, Book_PrintType, Book_size, Book_accessory,
+                         Book_subjection, Book_pubcount, Book_language})
+        e->clear();
+    Book_Price->setValue(Money());
+    Book_Summary->clear();
+    Book_Memo->clear();
+    carrier_.clear();
+    for (QComboBox *box : {book_area, book_theme, book_age}) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(-1);
+        box->setEditText(QString());
+    }
+}
+
+void TfrmAddOrEditBookInfor::applyLookupRecord(const BookLookupRecord &r, const QImage &cover)
+{
+    clearForLookup();
+    Book_ISBN->setText(r.isbn);
+    showPrice(Book_Price, r.price);
+    Book_language->setText(r.language);
+    Book_Name->setText(r.title);
+    Book_Writer->setText(r.writer);
+    Book_City->setText(r.city);
+    Book_Public->setText(r.publisher);
+    Book_Year->setText(r.year);
+    carrier_ = r.carrier;
+    Book_pagecount->setText(r.pages);
+    Book_PrintType->setText(r.printType);
+    Book_size->setText(r.size);
+    Book_accessory->setText(r.accessory);
+    Book_subjection->setText(r.series);
+    Book_Summary->setPlainText(r.summary);
+    Book_TypeName->setText(r.className);
+    Book_TypeNO->setText(r.classCode);
+    Book_pubcount->setText(r.edition);
+    Book_Memo->setPlainText(r.memo);
+    if (!cover.isNull()) {
+        QByteArray jpeg;
+        QBuffer buf(&jpeg);
+        buf.open(QIODevice::WriteOnly);
+        if (cover.save(&buf, "JPG")) setPicture(jpeg);
+    }
+    // As when 分类号 is left: the call number of the new class.
+    Book_TypeNOExit();
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include "BookRecords.h"
 #include "CatalogueEditorBase.h"
+#include "LookupRecord.h"
 
 #include <optional>
 
 class MoneyEdit;
+class QImage;
 class QPlainTextEdit;
 class QSpinBox;
 class QTabWidget;
@@ -22,6 +24,11 @@ public:
     static bool open(QWidget *parent, qint64 id = 0);
     // The entry the multi-volume settings ask for.
     BookEntryPlan plan() const;
+
+    // The online lookup: the fields a found record replaces are emptied (图书编号, 密级, 存放位置,
+    // 入库时间 and 批次 stay), then filled from the record; the call number follows the class.
+    void clearForLookup();
+    void applyLookupRecord(const BookLookupRecord &r, const QImage &cover);
 
 public slots:
     void Book_NOExit();

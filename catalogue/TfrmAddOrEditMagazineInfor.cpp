@@ -1,5 +1,8 @@
 #include "TfrmAddOrEditMagazineInfor.h"
 
+#include "CatalogueRules.h"
+#include "EditorLookup.h"
+#include "Clock.h"
 #include "CurrentClock.h"
 #include "MessageSink.h"
 #include "MoneyEdit.h"
@@ -49,6 +52,9 @@ TfrmAddOrEditMagazineInfor::TfrmAddOrEditMagazineInfor(QWidget *parent, qint64 i
     setWindowTitle(addMode_ ? QStringLiteral("添加期刊信息") : QStringLiteral("修改当前选中的期刊信息"));
     buildUi();
     if (!addMode_) showEditMode(IssueGroup, QStringLiteral("保存退出"));
+    lookup_ = new EditorLookup(this, EditorLookup::MagazineSide{
+        [this] { return Magazine_ISBN->text(); },
+        [this](const MagazineLookupRecord &r) { applyLookupRecord(r); }});
     FormShow();
 }
 
@@ -450,4 +456,24 @@ bool TfrmAddOrEditMagazineInfor::save()
         startNumber_ = r.number;
     }
     return true;
+}
+
+void TfrmAddOrEditMagazineInfor::applyLookupRecord(const MagazineLookupRecord &r)
+{
+    Magazine_ISBN->setText(r.issn);
+    issnPlain_ = QString(r.issn).remove(QLatin1Char('-'));
+    Magazine_Editor->setText(r.editors);
+    showPrice(Magazine_Price, r.price);
+    Magazine_language->setText(r.language);
+    Magazine_Name->setText(r.title);
+    Magazine_City->setText(r.city);
+    Magazine_Public->setText(r.publisher);
+    Magazine_size->setText(r.size);
+    {
+        const QSignalBlocker quiet(Magazine_PubType);
+        Magazine_PubType->setCurrentIndex(-1);
+        Magazine_PubType->setEditText(r.frequency);
+    }
+    Magazine_TypeName->setText(r.className);
+    Magazine_TypeNO->setText(r.classCode);
 }

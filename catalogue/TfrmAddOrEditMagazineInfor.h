@@ -1,5 +1,6 @@
 #pragma once
 #include "CatalogueEditorBase.h"
+#include "LookupRecord.h"
 #include "MagazineRecords.h"
 
 #include <optional>
@@ -18,6 +19,10 @@ public:
 
     static bool open(QWidget *parent, qint64 id = 0);
     MagazineIssuePlan plan() const;
+
+    // The online lookup and its reference chooser: a found record replaces 标准ISSN, ISSN,
+    // 主编信息, 定价, 语种, 期刊名称, 出版地, 出版社, 开本, 刊期类别, 分类名 and 分类号.
+    void applyLookupRecord(const MagazineLookupRecord &r);
 
 public slots:
     void Magazine_NOExit();

@@ -4,6 +4,7 @@
 #include "BookRecords.h"
 #include "CatalogueEditorBase.h"
 #include "CatalogueRules.h"
+#include "EditorLookup.h"
 #include "EditorFixture.h"
 #include "MoneyEdit.h"
 #include "PictureBox.h"
@@ -571,16 +572,15 @@ void TestBookEditor::numberRules()
     QCOMPARE(edit(&ed, "Book_NO")->text(), QStringLiteral("00000001"));
 }
 
-// The online lookup is not there yet: it says so and changes nothing.
+// The online lookup with nothing to search for: it says so and changes nothing.
 void TestBookEditor::lookupNotYet()
 {
     Fixture f;
     TfrmAddOrEditBookInfor ed(nullptr);
-    edit(&ed, "isbninput")->setText(QStringLiteral("9787111076636"));
     child<QPushButton>(&ed, "FindButton")->click();
     QCOMPARE(f.sink.log.size(), 1);
-    QCOMPARE(f.sink.log.first().kind, QStringLiteral("infor"));
-    QVERIFY(f.sink.last().contains(QStringLiteral("暂未开放")));
+    QCOMPARE(f.sink.log.first().kind, QStringLiteral("warn"));
+    QCOMPARE(f.sink.last(), QStringLiteral("请输入图书的标准ISBN号！"));
     QCOMPARE(edit(&ed, "Book_ISBN")->text(), QString());
     QCOMPARE(f.books(), 0);
     QVERIFY(child<QRadioButton>(&ed, "ISBN_Check")->isChecked());
@@ -618,8 +618,12 @@ void TestBookEditor::keyboard()
     QCOMPARE(QApplication::focusWidget(), edit(&ed, "Book_NO"));
     QTest::keyClick(&ed, Qt::Key_F2);
     QCOMPARE(QApplication::focusWidget(), edit(&ed, "isbninput"));
-    QTest::keyClick(edit(&ed, "isbninput"), Qt::Key_Return);   // starts the (absent) lookup
-    QVERIFY(f.sink.last().contains(QStringLiteral("暂未开放")));
+    // Enter starts the lookup (here towards a catalogue on this machine that is not there).
+    LookupSettings nowhere;
+    nowhere.catalogueBase = nowhere.coverSearchPage = QStringLiteral("http://127.0.0.1:9/F");
+    ed.findChild<EditorLookup *>()->setSettings(nowhere);
+    QTest::keyClick(edit(&ed, "isbninput"), Qt::Key_Return);
+    QVERIFY(ed.findChild<EditorLookup *>()->searching());
     QVERIFY(ed.isVisible());
     QTest::keyClick(&ed, Qt::Key_Escape);
     QVERIFY(!ed.isVisible());

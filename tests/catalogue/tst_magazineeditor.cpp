@@ -252,8 +252,9 @@ void TestMagazineEditor::refusals()
     child<QPushButton>(&ed, "pic_del")->click();
     QCOMPARE(f.sink.texts(), QStringList{QStringLiteral("当前图片已经为已经为空！")});
     f.sink.clear();
-    child<QPushButton>(&ed, "FindButton")->click();
-    QCOMPARE(f.sink.log.first().kind, QStringLiteral("infor"));
+    child<QPushButton>(&ed, "FindButton")->click();   // nothing to search for
+    QCOMPARE(f.sink.log.first().kind, QStringLiteral("warn"));
+    QCOMPARE(f.sink.last(), QStringLiteral("请输入期刊的标准ISSN号！"));
     QCOMPARE(f.magazines(), 0);
     QVERIFY(!TfrmAddOrEditMagazineInfor::open(nullptr, 99));
     QCOMPARE(f.sink.last(), QStringLiteral("没有找到要修改的期刊信息，它可能已被删除！"));
