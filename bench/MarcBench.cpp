@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <ctime>
+#include <sys/resource.h>
+
 #include <yaz/marcdisp.h>
 #include <yaz/wrbuf.h>
 
@@ -107,6 +110,21 @@ QList<QStringList> parseAll(QByteArrayView data)
     return rows;
 }
 
+// CPU seconds this process has used: on a machine shared with other work the wall clock
+// counts the waits for a processor too.
+double cpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// CPU seconds the finished child processes (yaz-marcdump) have used.
+double childCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 } // namespace
 
 int runMarcBench(const QStringList &args)
@@ -157,19 +175,25 @@ int runMarcBench(const QStringList &args)
     QProcess yaz;
     yaz.setStandardOutputFile(QProcess::nullDevice());
     yaz.setStandardErrorFile(QProcess::nullDevice());
+    const double yazCpuStart = childCpuSeconds();
     t.start();
     yaz.start(QStringLiteral("yaz-marcdump"), {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"), path});
     yaz.waitForFinished(-1);
     const double yazSeconds = t.nsecsElapsed() / 1e9;
+    const double yazCpu = childCpuSeconds() - yazCpuStart;
 
     t.restart();
+    const double parseCpuStart = cpuSeconds();
     QList<QStringList> rows = parseAll(data);
     const double parseSeconds = t.nsecsElapsed() / 1e9;
+    const double parseCpu = cpuSeconds() - parseCpuStart;
     if (rows.size() != records) log << "# parsed " << rows.size() << " of " << records << " records\n";
     const double ours = records / parseSeconds, theirs = records / yazSeconds;
     out << "parse records_per_s=" << qRound64(ours) << " yaz_records_per_s=" << qRound64(theirs)
         << " ratio=" << QString::number(theirs / ours, 'f', 2) << "  (ours " << parseSeconds << " s, yaz-marcdump "
-        << yazSeconds << " s; ratio = time ours / time yaz)\n";
+        << yazSeconds << " s; ratio = time ours / time yaz; ours " << parseCpu << " s of CPU)\n"
+        << "parse cpu_ratio=" << QString::number(parseCpu / yazCpu, 'f', 2) << "  (CPU seconds ours " << parseCpu
+        << " / yaz-marcdump " << yazCpu << ")\n";
     out.flush();
 
     ScriptedMessageSink messages;
@@ -193,6 +217,7 @@ int runMarcBench(const QStringList &args)
         if (!db) { log << "# " << engine << ": " << error << "\n"; return 1; }
         const MarcImporter importer(*db, clock, messages, MarcKind::Book, 6);
         t.restart();
+        const double cpuStart = cpuSeconds();
         const QList<QStringList> parsed = parseAll(data);
         int imported = 0, failed = 0;
         for (qsizetype at = 0; at < parsed.size(); at += MarcImporter::BatchSize) {
@@ -202,8 +227,10 @@ int runMarcBench(const QStringList &args)
             if (r.stopped) break;
         }
         const double seconds = t.nsecsElapsed() / 1e9;
+        const double cpu = cpuSeconds() - cpuStart;
         out << "import engine=" << engine << " records_per_s=" << qRound64(imported / seconds) << " imported=" << imported
-            << " failed=" << failed << " seconds=" << seconds << "\n";
+            << " failed=" << failed << " seconds=" << seconds << " cpu_s=" << cpu
+            << " records_per_cpu_s=" << qRound64(imported / cpu) << "\n";
         out.flush();
     }
     return 0;

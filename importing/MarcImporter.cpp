@@ -13,6 +13,10 @@
 #include "RecordHelpers.h"
 #include "SqlDate.h"
 
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
 namespace {
 
 struct Target {
@@ -81,16 +85,117 @@ QString MarcImporter::check(const QStringList &values) const
     return {};
 }
 
-void MarcImporter::insertBook(const QStringList &v, const QString &number) const
+namespace {
+
+// The copy numbers already in use among those a batch may hand out. Each look-up asks the
+// database about a window of numbers at once (one statement for many rows), inside the batch's
+// transaction and under its lock, so what it says still holds when the batch commits.
+class TakenNumbers {
+public:
+    TakenNumbers(const Database &db, const Target &t)
+        : db_(db),
+          sql_(QStringLiteral("select %1 from %2 where %1 in (%3)")
+                   .arg(t.numberColumn, t.table, QStringList(Window, QStringLiteral("?")).join(QLatin1Char(','))))
+    {
+    }
+
+    bool contains(const QString &number)
+    {
+        if (!checked_.contains(number)) fetch(number);
+        return taken_.contains(number);
+    }
+
+private:
+    static constexpr int Window = 200;
+
+    void fetch(const QString &from)
+    {
+        const std::optional<QStringList> window = CatalogueRules::consecutiveNumbers(from, Window);
+        QVariantList binds;
+        if (window) {
+            for (const QString &n : *window) {
+                binds << n;
+                checked_.insert(n);
+            }
+        } else {
+            binds << from;
+            checked_.insert(from);
+        }
+        // The statement always has the same shape, so it is prepared once.
+        while (binds.size() < Window) binds << binds.constLast();
+        QSqlQuery q = db_.run(sql_, binds);
+        while (q.next()) taken_.insert(q.value(0).toString());
+    }
+
+    const Database &db_;
+    const QString sql_;
+    QSet<QString> checked_;
+    QSet<QString> taken_;
+};
+
+// Call numbers for the rows of one batch. The class's highest 种次号 is read once per batch and
+// then counted on in memory; the batch holds the save lock for its whole transaction, so no
+// other workstation hands out a number of the class meanwhile. A copy of a book already in the
+// catalogue (or written earlier in this batch) takes that book's numbers, as in the editor.
+class BatchCallNumbers {
+public:
+    explicit BatchCallNumbers(const Database &db) : db_(db) {}
+
+    RecordHelpers::CallNumber allocate(const QString &typedClass, const QString &title, const QString &isbn)
+    {
+        const QString cls = RecordHelpers::EscapeQuotes(typedClass);
+        // The first copy of the same book, looked up by title: "||''" keeps the planner from
+        // walking every copy of the class (or every copy without an ISBN) through another index
+        // when it has no figures to choose by, and min(ID) needs no sort.
+        const QVariantList same = db_.firstRow(
+            QStringLiteral("select 种次号,索书号 from 图书资料 where ID=(select min(ID) from 图书资料 "
+                           "where 图书名称 in (?,?) and (分类号||'') in (?,?) and (标准ISBN||'') in (?,?))"),
+            {title, RecordHelpers::EscapeQuotes(title), typedClass, cls, isbn, RecordHelpers::EscapeQuotes(isbn)});
+        RecordHelpers::CallNumber r;
+        if (!same.isEmpty()) {
+            r.seq = same.at(0).toInt();
+            r.callNumber = same.at(1).toString();
+            return r;
+        }
+        r.seq = last(typedClass) + 1;
+        r.callNumber = cls + QLatin1Char('/') + QString::number(r.seq);
+        return r;
+    }
+
+    // A row of class typedClass with this 种次号 was written.
+    void written(const QString &typedClass, int seq)
+    {
+        // Every class whose highest number counts rows stored under typedClass moves on with it.
+        for (auto it = last_.begin(); it != last_.end(); ++it)
+            if (it.key() == typedClass || RecordHelpers::EscapeQuotes(it.key()) == typedClass)
+                it.value() = qMax(it.value(), seq);
+    }
+
+private:
+    int last(const QString &typedClass)
+    {
+        auto it = last_.find(typedClass);
+        if (it == last_.end()) {
+            const QVariant v = db_.scalar(QStringLiteral("select max(种次号) from 图书资料 where 分类号 in (?,?)"),
+                                          {typedClass, RecordHelpers::EscapeQuotes(typedClass)});
+            it = last_.insert(typedClass, v.isNull() ? 0 : v.toInt());
+        }
+        return *it;
+    }
+
+    const Database &db_;
+    QHash<QString, int> last_;
+};
+
+} // namespace
+
+void MarcImporter::insertBook(const QStringList &v, const QString &number, const RecordHelpers::CallNumber &call) const
 {
-    const QString cls = v.at(2).trimmed();
-    RecordHelpers::CallNumber call;
-    if (!cls.isEmpty()) call = RecordHelpers::AllocateCallNumber(db_, cls, v.at(0), v.at(1));
     const QDate today = clock_.today();
     db_.exec(QStringLiteral("insert into 图书资料 (状态,借出次数,图书编号,图书名称,标准ISBN,ISBN,分类号,分类名,种次号,索书号,"
                             "作者信息,定价,出版社,出版地,出版年,页码,开本,语种,配送物品,内容简介,入库时间,批次) "
                             "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-             {CopyStatus::onShelf(), 0, number, v.at(0), v.at(1), ToIsbn13(v.at(1)), cls, v.at(3), call.seq,
+             {CopyStatus::onShelf(), 0, number, v.at(0), v.at(1), ToIsbn13(v.at(1)), v.at(2).trimmed(), v.at(3), call.seq,
               call.callNumber, v.at(4), storedPrice(v.at(5)), v.at(6), v.at(7), v.at(8), v.at(9), v.at(10), v.at(11),
               v.at(12), v.at(13), SqlDate::bindDate(today), today.toString(DateFormats::Month)});
 }
@@ -113,41 +218,56 @@ MarcImporter::BatchResult MarcImporter::importBatch(const QList<QStringList> &ro
 {
     const Target t = target(kind_);
     const int numberWidth = CatalogueRules::textWidth(t.table, t.numberColumn);
-    const QString taken = QStringLiteral("select ID from %1 where %2=?").arg(t.table, t.numberColumn);
     const QString savepoint = QString::fromLatin1(kSavepoint);
+    const QString open = QStringLiteral("SAVEPOINT ") + savepoint;
+    const QString release = QStringLiteral("RELEASE SAVEPOINT ") + savepoint;
+    const QString rollback = QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint;
     BatchResult result;
     QString failure;
     try {
         Transaction tx(db_);
-        // Numbers are handed out under the same lock the editors save under.
+        // Numbers are handed out under the same lock the editors save under, and everything
+        // the batch reads to hand them out is read after the lock is taken.
         CatalogueRules::lockForSave(db_, t.lockKey);
         QString number = CatalogueRules::nextNumber(db_, sink_, t.table, t.numberColumn, width_);
+        TakenNumbers taken(db_, t);
+        BatchCallNumbers calls(db_);
+        auto following = [](const QString &n) {
+            const std::optional<QStringList> next = CatalogueRules::consecutiveNumbers(n, 2);
+            return next ? next->at(1) : QString();
+        };
         for (int i = 0; i < rows.size(); ++i) {
             const QStringList &values = rows.at(i);
             QString reason = check(values);
             if (reason.isEmpty()) {
                 // A number written earlier by hand may lie ahead of the newest one: pass over it.
                 int tries = 0;
-                while (db_.exists(taken, {number}) && ++tries < 10000)
-                    number = CatalogueRules::consecutiveNumbers(number, 2)->at(1);
-                if (numberWidth > 0 && number.size() > numberWidth)
-                    reason = CatalogueRules::tooLongText(t.numberColumn, numberWidth);
-                else if (tries >= 10000)
+                while (!number.isEmpty() && taken.contains(number) && ++tries < 10000) number = following(number);
+                if (number.isEmpty() || tries >= 10000)
                     reason = QStringLiteral("没有可用的%1").arg(t.numberColumn);
+                else if (numberWidth > 0 && number.size() > numberWidth)
+                    reason = CatalogueRules::tooLongText(t.numberColumn, numberWidth);
             }
             if (!reason.isEmpty()) {
                 result.failures.append({i, reason});
                 continue;
             }
-            db_.run(QStringLiteral("SAVEPOINT ") + savepoint);
+            const QString cls = kind_ == MarcKind::Book ? values.at(2).trimmed() : QString();
+            db_.run(open);
             try {
-                if (kind_ == MarcKind::Book) insertBook(values, number);
-                else insertMagazine(values, number);
-                db_.run(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+                if (kind_ == MarcKind::Book) {
+                    RecordHelpers::CallNumber call;
+                    if (!cls.isEmpty()) call = calls.allocate(cls, values.at(0), values.at(1));
+                    insertBook(values, number, call);
+                    if (!cls.isEmpty()) calls.written(cls, call.seq);
+                } else {
+                    insertMagazine(values, number);
+                }
+                db_.run(release);
             } catch (const DbError &e) {
-                db_.run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
-                db_.run(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
-                const bool duplicate = db_.exists(taken, {number});
+                db_.run(rollback);
+                db_.run(release);
+                const bool duplicate = db_.exists(QStringLiteral("select ID from %1 where %2=?").arg(t.table, t.numberColumn), {number});
                 result.failures.append({i, duplicate ? (kind_ == MarcKind::Book ? BookRecords::duplicateNumberText(number)
                                                                                  : MagazineRecords::duplicateNumberText(number))
                                                      : e.message()});
@@ -155,7 +275,7 @@ MarcImporter::BatchResult MarcImporter::importBatch(const QList<QStringList> &ro
             }
             result.numbers.append(number);
             ++result.imported;
-            number = CatalogueRules::consecutiveNumbers(number, 2)->at(1);
+            number = following(number);
         }
         tx.commit();
     } catch (const DbError &e) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "MarcExtractor.h"
+#include "RecordHelpers.h"
 
 #include <QDate>
 #include <QList>
@@ -51,7 +52,7 @@ public:
 private:
     // Why a row cannot be written before the database is asked, or empty.
     QString check(const QStringList &values) const;
-    void insertBook(const QStringList &values, const QString &number) const;
+    void insertBook(const QStringList &values, const QString &number, const RecordHelpers::CallNumber &call) const;
     void insertMagazine(const QStringList &values, const QString &number) const;
 
     const Database &db_;

@@ -44,6 +44,7 @@ bool Database::isOpen() const { return QSqlDatabase::contains(connectionName_) &
 void Database::close()
 {
     statements_.clear();
+    retired_.clear();
     if (QSqlDatabase::contains(connectionName_)) {
         QSqlDatabase db = handle();
         if (db.isOpen()) db.close();
@@ -123,9 +124,17 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &binds) const
         throw DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
     for (const QVariant &v : binds)
         q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(q.lastError().text(), sql, q.lastError().nativeErrorCode());
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        retire(q);
+        throw DbError(error.text(), sql, error.nativeErrorCode());
+    }
     return q;
+}
+
+void Database::retire(const QSqlQuery &q) const
+{
+    if (depth_ > 0 && kind() == TDBObject::pPostgres) retired_.append(q);
 }
 
 QSqlQuery &Database::prepared(const QString &sql) const
@@ -148,7 +157,7 @@ QSqlQuery &Database::execCached(const QString &sql, const QVariantList &binds) c
         q.bindValue(i, binds.at(i));
     if (!q.exec()) {
         const QSqlError error = q.lastError();
-        statements_.remove(sql);
+        retire(statements_.take(sql));
         throw DbError(error.text(), sql, error.nativeErrorCode());
     }
     return q;
@@ -193,6 +202,24 @@ bool Database::exists(const QString &sql, const QVariantList &binds) const
     const bool found = q.next();
     q.finish();
     return found;
+}
+
+QVariantList Database::firstRow(const QString &sql, const QVariantList &binds) const
+{
+    auto read = [](QSqlQuery &q) {
+        QVariantList row;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i) row << q.value(i);
+        return row;
+    };
+    if (binds.isEmpty()) {
+        QSqlQuery q = run(sql, binds);
+        return read(q);
+    }
+    QSqlQuery &q = execCached(sql, binds);
+    const QVariantList row = read(q);
+    q.finish();
+    return row;
 }
 
 QStringList Database::tables() const
@@ -257,6 +284,7 @@ Transaction::~Transaction()
     --db_.depth_;
     if (outer_) {
         try { db_.run(QStringLiteral("ROLLBACK")); } catch (const DbError &) {}
+        db_.retired_.clear();
     }
 }
 
@@ -265,6 +293,7 @@ void Transaction::commit()
     if (done_) return;
     if (outer_) {
         db_.run(QStringLiteral("COMMIT"));
+        db_.retired_.clear();
     }
     --db_.depth_;
     done_ = true;

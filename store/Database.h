@@ -68,6 +68,9 @@ public:
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &binds = {}) const;
     bool exists(const QString &sql, const QVariantList &binds = {}) const;
+    // Every column of the first row, or an empty list when there is no row. With values, the
+    // statement is prepared once and kept, like exec, scalar and exists.
+    QVariantList firstRow(const QString &sql, const QVariantList &binds = {}) const;
 
     // Names of the ordinary tables of the database (public schema on PostgreSQL; on SQLite no
     // virtual table of a full-text index nor the tables it keeps its data in).
@@ -92,6 +95,12 @@ private:
     QSqlQuery &prepared(const QString &sql) const;
     QSqlQuery &execCached(const QString &sql, const QVariantList &binds) const;
     mutable QHash<QString, QSqlQuery> statements_;
+    // A statement that failed inside a PostgreSQL transaction cannot be freed until the
+    // transaction (or its savepoint) is rolled back: the server refuses every command before
+    // that, and the statement would stay prepared on the server. It waits here until the
+    // outermost transaction ends.
+    void retire(const QSqlQuery &q) const;
+    mutable QList<QSqlQuery> retired_;
     QString connectionName_;
     Dialect dialect_;
     DbConfig config_;

@@ -128,6 +128,17 @@ int createUniqueIndex(const Database &db, const QString &table, const QString &c
     return 1;
 }
 
+// An index over several columns under its own name, created only when missing.
+int createIndex(const Database &db, const QString &name, const QString &table, const QString &columns)
+{
+    const bool exists = db.kind() == TDBObject::pPostgres
+        ? db.exists(QStringLiteral("select 1 from pg_indexes where schemaname=current_schema() and indexname=?"), {name.toLower()})
+        : db.exists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"), {name});
+    if (exists) return 0;
+    db.exec(QStringLiteral("create index %1 on %2 (%3)").arg(name, table, columns));
+    return 1;
+}
+
 }
 
 int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
@@ -209,6 +220,9 @@ int UpgradeSchema(const Database &db, TIniIo &ini, const Progress &progress)
     };
     for (const auto &ix : indexes)
         ddl += SchemaEditor::createIndexIfMissing(db, QString::fromUtf8(ix[0]), QString::fromUtf8(ix[1])) ? 1 : 0;
+    // A new call number follows the highest 种次号 of its class: read from the index's end
+    // instead of from every copy of the class.
+    ddl += createIndex(db, QStringLiteral("ix_图书资料_分类号_种次号"), QStringLiteral("图书资料"), QStringLiteral("分类号,种次号"));
     ddl += CreateFigureIndexes(db);
     ddl += createUniqueIndex(db, QStringLiteral("图书资料"), QStringLiteral("图书编号"));
     ddl += createUniqueIndex(db, QStringLiteral("期刊资料"), QStringLiteral("期刊编号"));

@@ -1,12 +1,18 @@
 // Writing extracted MARC rows into the catalogue, on both engines: the values the editors write,
 // numbers and call numbers, rows that fail alone, and periodicals.
 #include "../catalogue/CatalogueFixture.h"
+#include "CatalogueRules.h"
 #include "MarcImporter.h"
 #include "Money.h"
+#include "SearchIndex.h"
+#include "SecondWorkstation.h"
 #include "SqlDate.h"
+#include "TextSearch.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
+#include <optional>
 
 using namespace CatalogueFixture;
 
@@ -50,6 +56,8 @@ private slots:
     void booksGetTheEditorsValues();
     void failingRowsAreRolledBackAlone();
     void numbersPassOverTakenOnes();
+    void callNumbersFollowOtherWorkstations();
+    void importedRowsAreFoundByFragment();
     void periodicals();
 };
 
@@ -96,6 +104,9 @@ void TestMarcImporter::booksGetTheEditorsValues()
 
 void TestMarcImporter::failingRowsAreRolledBackAlone()
 {
+    // A statement that failed inside the batch is freed once the batch ends, not left prepared
+    // on the server with a warning.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
     Fixture f;
     refuseTitle(f.db(), QStringLiteral("坏书"));
     MarcImporter importer(f.db(), f.clock, f.sink, MarcKind::Book, 4);
@@ -132,6 +143,75 @@ void TestMarcImporter::numbersPassOverTakenOnes()
         {bookRow(QStringLiteral("一"), QString(), QString(), QString()), bookRow(QStringLiteral("二"), QString(), QString(), QString())});
     QCOMPARE(r.imported, 2);
     QCOMPARE(r.numbers, (QStringList{QStringLiteral("6"), QStringLiteral("8")}));
+}
+
+// Call numbers are counted on in memory within a batch; they must still follow what another
+// workstation wrote while the batch waited for the save lock, and what earlier batches wrote.
+void TestMarcImporter::callNumbersFollowOtherWorkstations()
+{
+    Fixture f;
+    const QString cls = QStringLiteral("K1");
+    f.book(QStringLiteral("0001"), QStringLiteral("旧书"), cls, QString(), 3);
+    std::optional<Transaction> held(std::in_place, f.db());
+    CatalogueRules::lockForSave(f.db(), CatalogueRules::BookSaveKey);
+    f.book(QStringLiteral("0002"), QStringLiteral("另一本"), cls, QString(), 7);
+
+    auto other = atSecondWorkstation(f.current.test(), [cls](Database &db) {
+        ScriptedMessageSink sink;
+        FixedClock clock{QDateTime(QDate(2024, 6, 15), QTime(9, 0))};
+        MarcImporter importer(db, clock, sink, MarcKind::Book, 4);
+        return importer.importBatch({bookRow(QStringLiteral("新书"), QStringLiteral("7-5327-1"), cls, QStringLiteral("1")),
+                                     bookRow(QStringLiteral("新书"), QStringLiteral("7-5327-1"), cls, QStringLiteral("1")),
+                                     bookRow(QStringLiteral("又一本"), QString(), cls, QStringLiteral("1"))});
+    });
+    QVERIFY(other->stillWaiting());
+    held->commit();
+    held.reset();
+    const MarcImporter::BatchResult r = other->get();
+    QCOMPARE(r.imported, 3);
+    QCOMPARE(r.numbers, (QStringList{QStringLiteral("0003"), QStringLiteral("0004"), QStringLiteral("0005")}));
+
+    MarcImporter importer(f.db(), f.clock, f.sink, MarcKind::Book, 4);
+    QCOMPARE(importer.importBatch({bookRow(QStringLiteral("新书"), QStringLiteral("7-5327-1"), cls, QStringLiteral("1")),
+                                   bookRow(QStringLiteral("第三本"), QString(), QStringLiteral(" K1 "), QStringLiteral("1"))})
+                 .imported,
+             2);
+    QSqlQuery q = f.db().run(QStringLiteral("select 图书编号,种次号,索书号 from 图书资料 where 图书编号>'0002' order by 图书编号"));
+    const QStringList want = {QStringLiteral("0003 8 K1/8"), QStringLiteral("0004 8 K1/8"), QStringLiteral("0005 9 K1/9"),
+                              QStringLiteral("0006 8 K1/8"), QStringLiteral("0007 10 K1/10")};
+    QStringList got;
+    while (q.next()) got << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    QCOMPARE(got, want);
+}
+
+// The fragment search of the catalogue browser finds imported rows through its index, and a row
+// rolled back alone leaves nothing behind in that index.
+void TestMarcImporter::importedRowsAreFoundByFragment()
+{
+    Fixture f;
+    if (!SearchIndex::serves(f.db(), QStringLiteral("图书资料"), QStringLiteral("图书名称")))
+        QSKIP("this database has no trigram index");
+    refuseTitle(f.db(), QStringLiteral("被拒绝的第二种"));
+    MarcImporter importer(f.db(), f.clock, f.sink, MarcKind::Book, 4);
+    const MarcImporter::BatchResult r = importer.importBatch({
+        bookRow(QStringLiteral("馆藏图书第1种"), QStringLiteral("978-7-5327-0001-1"), QStringLiteral("I247"), QStringLiteral("1")),
+        bookRow(QStringLiteral("被拒绝的第二种"), QString(), QStringLiteral("I247"), QStringLiteral("1")),
+        bookRow(QStringLiteral("馆藏图书第12种"), QString(), QStringLiteral("I247"), QStringLiteral("1")),
+    });
+    QCOMPARE(r.imported, 2);
+
+    auto found = [&](const QString &column, const QString &term) {
+        const TextMatch m = ContainsMatch(f.db(), QStringLiteral("图书资料"), column, term);
+        QSqlQuery q = f.db().run(QStringLiteral("select 图书名称 from 图书资料 where %1 order by 图书名称").arg(m.sql), m.values);
+        QStringList titles;
+        while (q.next()) titles << q.value(0).toString();
+        return titles;
+    };
+    QCOMPARE(found(QStringLiteral("图书名称"), QStringLiteral("图书第1")),
+             (QStringList{QStringLiteral("馆藏图书第12种"), QStringLiteral("馆藏图书第1种")}));
+    QCOMPARE(found(QStringLiteral("图书名称"), QStringLiteral("第二种")), QStringList());
+    QCOMPARE(found(QStringLiteral("作者信息"), QStringLiteral("曹雪芹")).size(), 2);
+    QCOMPARE(found(QStringLiteral("标准ISBN"), QStringLiteral("5327-0001")), (QStringList{QStringLiteral("馆藏图书第1种")}));
 }
 
 void TestMarcImporter::periodicals()
