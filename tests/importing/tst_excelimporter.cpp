@@ -1,6 +1,7 @@
 // Writing worksheet rows into 图书资料, 期刊资料 and 读者资料 on both engines: the values the
 // editors write, cells that do not read for their column, numbers already taken, rows refused by
-// the database, and a reader workbook imported from the file to the table.
+// the database, a reader workbook imported from the file to the table, and a legacy
+// .xls sheet likewise.
 #include "../catalogue/CatalogueFixture.h"
 #include "BookRecords.h"
 #include "ExcelImporter.h"
@@ -71,6 +72,7 @@ private slots:
     void booksGetTheEditorsValues();
     void periodicalsGetTheEditorsValues();
     void readerWorkbookImported();
+    void legacyWorkbookImported();
     void badCellsAreListedNotStored_data();
     void badCellsAreListedNotStored();
     void takenNumbersAreRefused();
@@ -214,6 +216,45 @@ void TestExcelImporter::readerWorkbookImported()
     QCOMPARE(q.value(10).toString(), text("等待"));      // a fixed-rent type waits for its package
     QVERIFY(q.value(6).isNull());
     QCOMPARE(Money::fromDb(q.value(4)).toPlain(), text("0.00"));
+    QVERIFY(!q.next());
+}
+
+void TestExcelImporter::legacyWorkbookImported()
+{
+    // The .xls book sheet read from disk and written as periodicals: the ISBN stored as a
+    // number keeps its 13 digits, dated cells and a typed date both land as dates, a price
+    // typed as a number is kept and a merged title fills its first column only.
+    Fixture f;
+    SheetData sheet;
+    QString error;
+    QVERIFY2(WorkbookReader::read(QStringLiteral(XLS_FIXTURE), sheet, error), qPrintable(error));
+    QList<QStringList> rows;
+    for (const QStringList &cells : ExcelImporter::dataRows(sheet, 2, sheet.columns))
+        rows.append(row(ExcelTarget::Magazine, {{"期刊名称", cells.at(0)}, {"标准ISBN", cells.at(1)}, {"主编信息", cells.at(2)},
+                                                {"出版日期", cells.at(3)}, {"定价", cells.at(4)}}));
+    QCOMPARE(rows.size(), 3);   // the empty row is passed over
+
+    const ExcelImporter importer(f.db(), f.clock, f.sink, ExcelTarget::Magazine, 4);
+    const ExcelImporter::BatchResult r = importer.importBatch(rows);
+    QCOMPARE(r.imported, 3);
+    QVERIFY(r.failures.isEmpty());
+
+    QSqlQuery q = f.db().run(QStringLiteral("select 期刊编号,期刊名称,标准ISBN,主编信息,出版日期,定价 from 期刊资料 order by ID"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), text("0001"));
+    QCOMPARE(q.value(1).toString(), text("红楼梦"));
+    QCOMPARE(q.value(2).toString(), text("9787111213826"));
+    QCOMPARE(q.value(3).toString(), text("曹雪芹"));
+    QCOMPARE(SqlDate::toDate(q.value(4)), QDate(2024, 3, 1));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toString(), text("O'Brien \"诗\"选"));
+    QCOMPARE(q.value(2).toString(), text("9787111076636"));
+    QCOMPARE(SqlDate::toDate(q.value(4)), QDate(2023, 12, 31));
+    QCOMPARE(Money::fromDb(q.value(5)).toPlain(), text("12.00"));
+    QVERIFY(q.next());   // the merged title lands in its first column, the one beside stays blank
+    QCOMPARE(q.value(1).toString(), text("合并"));
+    QCOMPARE(q.value(2).toString(), QString());
+    QCOMPARE(SqlDate::toDate(q.value(4)), QDate(1990, 5, 6));
     QVERIFY(!q.next());
 }
 

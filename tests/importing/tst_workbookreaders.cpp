@@ -5,8 +5,6 @@
 #include "SheetFixture.h"
 #include "WorkbookReader.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,24 +184,23 @@ void TestWorkbookReaders::csvQuoting()
 
 void TestWorkbookReaders::xlsThroughFreeXl()
 {
-    // No .xls writer is at hand here; the spreadsheet program, when installed, converts the
-    // reader workbook.
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty()) QSKIP("soffice is not installed: no .xls workbook can be made to read back");
-    const QString source = path(QStringLiteral("conv.xlsx"));
-    QVERIFY(writeReaderXlsx(source));
-    QProcess p;
-    p.start(office, {QStringLiteral("-env:UserInstallation=file://") + path(QStringLiteral("lo-profile")),
-                     QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                     QStringLiteral("xls"), QStringLiteral("--outdir"), dir.path(), source});
-    QVERIFY(p.waitForFinished(120000));
+    // books.xls is written by fixtures/make_xls.py: a number-formatted ISBN, date-styled
+    // numbers, a text date, a formula with its last value, an empty row, a merged area and a
+    // second sheet that is not read.
     SheetData s;
     QString error;
-    QVERIFY2(WorkbookReader::read(path(QStringLiteral("conv.xls")), s, error), qPrintable(error));
-    QCOMPARE(s.cell(2, 1), text("R0001"));
-    QCOMPARE(s.cell(2, 2), text("张三"));
-    QCOMPARE(s.cell(2, 7), text("2024-03-01"));
-    QCOMPARE(s.cell(4, 1), text("20240001"));
+    QVERIFY2(WorkbookReader::read(QStringLiteral(XLS_FIXTURE), s, error), qPrintable(error));
+    QCOMPARE(s.rowCount(), 5);
+    QCOMPARE(s.columns, 5);
+    QCOMPARE(s.rows.at(0), (QStringList{text("图书名称"), text("标准ISBN"), text("作者信息"), text("出版日期"), text("定价")}));
+    QCOMPARE(s.rows.at(1).mid(0, 4), (QStringList{text("红楼梦"), text("9787111213826"), text("曹雪芹"), text("2024-03-01")}));
+    QEXPECT_FAIL("", "FreeXL 1.0 passes over formula records: their last values are not read", Continue);
+    QCOMPARE(s.cell(2, 5), text("59.7"));
+    QCOMPARE(s.rows.at(2), (QStringList{text("O'Brien \"诗\"选"), text("9787111076636"), text("罗贯中"), text("2023-12-31"),
+                                        text("12")}));
+    QCOMPARE(s.rows.at(3), QStringList(5, QString()));   // the empty row keeps its place
+    // A merged area holds its value in its top-left cell only.
+    QCOMPARE(s.rows.at(4), (QStringList{text("合并"), QString(), text("施耐庵"), text("1990-05-06 12:00:00"), QString()}));
 }
 
 void TestWorkbookReaders::unreadableFiles_data()
