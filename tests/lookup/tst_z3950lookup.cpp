@@ -17,7 +17,8 @@ private:
     ZtestServer ztest_;
 
     Z3950Server server(const QString &name, const QString &database = QStringLiteral("Default"),
-                       Z3950Server::Protocol protocol = Z3950Server::Protocol::Z3950) const
+                       Z3950Server::Protocol protocol = Z3950Server::Protocol::Z3950,
+                       const QString &charset = QStringLiteral("UTF-8")) const
     {
         Z3950Server s;
         s.name = name;
@@ -25,7 +26,7 @@ private:
         s.port = ztest_.port();
         s.database = database;
         s.syntax = QStringLiteral("USMARC");
-        s.charset = QStringLiteral("UTF-8");
+        s.charset = charset;
         s.protocol = protocol;
         return s;
     }
@@ -48,10 +49,13 @@ private slots:
         QTest::addColumn<Z3950Server::Protocol>("protocol");
         QTest::addColumn<int>("by");
         QTest::addColumn<QString>("text");
-        QTest::newRow("z3950 title") << Z3950Server::Protocol::Z3950 << int(Z3950Lookup::By::Title) << "computer";
-        QTest::newRow("z3950 isbn") << Z3950Server::Protocol::Z3950 << int(Z3950Lookup::By::Isbn) << "7";
-        QTest::newRow("sru title") << Z3950Server::Protocol::Sru << int(Z3950Lookup::By::Title) << "computer";
-        QTest::newRow("sru isbn") << Z3950Server::Protocol::Sru << int(Z3950Lookup::By::Isbn) << "7";
+        QTest::addColumn<QString>("charset");
+        QTest::newRow("z3950 title") << Z3950Server::Protocol::Z3950 << int(Z3950Lookup::By::Title) << "computer" << "UTF-8";
+        QTest::newRow("z3950 isbn") << Z3950Server::Protocol::Z3950 << int(Z3950Lookup::By::Isbn) << "7" << "UTF-8";
+        // Records of a GBK server are converted by YAZ before they are cut.
+        QTest::newRow("z3950 gbk") << Z3950Server::Protocol::Z3950 << int(Z3950Lookup::By::Title) << "computer" << "GBK";
+        QTest::newRow("sru title") << Z3950Server::Protocol::Sru << int(Z3950Lookup::By::Title) << "computer" << "UTF-8";
+        QTest::newRow("sru isbn") << Z3950Server::Protocol::Sru << int(Z3950Lookup::By::Isbn) << "7" << "UTF-8";
     }
     // The server's records arrive through the lookup's thread, at most maxRecords of them,
     // each with the fields of the test server's record.
@@ -60,8 +64,9 @@ private slots:
         QFETCH(Z3950Server::Protocol, protocol);
         QFETCH(int, by);
         QFETCH(QString, text);
+        QFETCH(QString, charset);
         Z3950Lookup lookup;
-        lookup.setServers({server(QStringLiteral("测试服务器"), QStringLiteral("Default"), protocol)});
+        lookup.setServers({server(QStringLiteral("测试服务器"), QStringLiteral("Default"), protocol, charset)});
         lookup.setMaxRecords(3);
         QSignalSpy found(&lookup, &Z3950Lookup::booksFound);
         QSignalSpy failed(&lookup, &Z3950Lookup::failed);
