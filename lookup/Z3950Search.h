@@ -24,3 +24,7 @@ QString Z3950QueryText(Z3950Server::Protocol protocol, Z3950Lookup::By by, const
 
 // How the server is named in messages: its name, or host:port when it has none.
 QString Z3950ServerCaption(const Z3950Server &server);
+
+// "测试连接": one title search on the server; ok when it answered. The text says what happened,
+// naming the server.
+QString Z3950TestServer(const Z3950Server &server, int timeoutSeconds, bool *ok);
