@@ -87,7 +87,7 @@ void Z3950Lookup::start(By by, const QString &text, bool books)
         return;
     }
     if (servers_.isEmpty()) {
-        emit failed(tr("没有设置Z39.50/SRU服务器，请在“系统设置”菜单的“Z39.50/SRU 服务器”中添加。"));
+        emit failed(tr("没有设置Z39.50/SRU服务器，请在“系统设置”菜单的“Z39.50/SRU 服务器设置”中添加。"));
         return;
     }
     running_ = true;
@@ -104,7 +104,7 @@ void Z3950Lookup::start(By by, const QString &text, bool books)
         running_ = false;
         for (const QString &e : result->serverErrors) emit serverFailed(e);
         if (!result->found) {
-            emit failed(tr("没有可用的Z39.50/SRU服务器：\n") + result->serverErrors.join(QLatin1Char('\n')));
+            emit failed(tr("Z39.50/SRU 服务器都没有给出检索结果：\n") + result->serverErrors.join(QLatin1Char('\n')));
             return;
         }
         const bool none = books ? result->books.isEmpty() : result->magazines.isEmpty();

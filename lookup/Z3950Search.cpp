@@ -193,6 +193,6 @@ QString Z3950TestServer(const Z3950Server &server, int timeoutSeconds, bool *ok)
 {
     const Z3950Answer a = Z3950Search(server, Z3950Lookup::By::Title, QStringLiteral("computer"), 1, timeoutSeconds);
     *ok = a.answered;
-    if (!a.answered) return QStringLiteral("测试连接失败！\r") + a.error;
-    return QStringLiteral("测试连接成功！\r服务器%1回答了检索，命中%2条记录。").arg(Z3950ServerCaption(server)).arg(a.hits);
+    if (!a.answered) return QStringLiteral("测试连接失败！\n") + a.error;
+    return QStringLiteral("测试连接成功！\n服务器%1回答了检索，命中%2条记录。").arg(Z3950ServerCaption(server)).arg(a.hits);
 }
