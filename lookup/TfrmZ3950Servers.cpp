@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <libxml/parser.h>
+
 #include <memory>
 
 namespace {
@@ -46,6 +48,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
 
 TfrmZ3950Servers::TfrmZ3950Servers(TIniIo &ini, QWidget *parent) : QDialog(parent), ini_(ini)
 {
+    xmlInitParser();   // an SRU test reads its answer with libxml2 on another thread
     setObjectName(QStringLiteral("TfrmZ3950Servers"));
     setWindowTitle(QStringLiteral("Z39.50/SRU 服务器"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -8,6 +8,8 @@
 
 #include <QThread>
 
+#include <libxml/parser.h>
+
 #include <memory>
 
 namespace {
@@ -54,6 +56,8 @@ Outcome runSearch(const QList<Z3950Server> &servers, Z3950Lookup::By by, const Q
 
 Z3950Lookup::Z3950Lookup(QObject *parent) : QObject(parent)
 {
+    // SRU records are read with libxml2 on the search threads; it must be set up once beforehand.
+    xmlInitParser();
     const TIniIo *ini = G().ini;
     if (ini) {
         servers_ = Z3950ServerList::load(*ini);
