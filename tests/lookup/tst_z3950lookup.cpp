@@ -107,19 +107,25 @@ private slots:
         QCOMPARE(Z3950QueryText(protocol, Z3950Lookup::By(by), QStringLiteral(" a\"b ")), expected);
     }
 
-    // A server that is not listening and one that answers with a diagnostic are named with
-    // what went wrong, and the next server of the list answers.
+    // A server that is not listening, one that answers the search with a diagnostic and one that
+    // refuses to present its records are each named with what went wrong; the next server answers.
     void failingServersAreNamedAndSkipped()
     {
         Z3950Lookup lookup;
-        lookup.setServers({deadServer(), server(QStringLiteral("错库服务器"), QStringLiteral("Nope")),
+        // The test server refuses to present records in the Explain syntax.
+        Z3950Server explain = server(QStringLiteral("错格式服务器"));
+        explain.syntax = QStringLiteral("Explain");
+        lookup.setServers({deadServer(), server(QStringLiteral("错库服务器"), QStringLiteral("Nope")), explain,
                            server(QStringLiteral("好服务器"))});
         QSignalSpy found(&lookup, &Z3950Lookup::booksFound);
         QSignalSpy skipped(&lookup, &Z3950Lookup::serverFailed);
         lookup.startBooks(Z3950Lookup::By::Title, QStringLiteral("computer"));
         QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 15000);
         QCOMPARE(found.at(0).at(1).toString(), QStringLiteral("好服务器"));
-        QCOMPARE(skipped.count(), 2);
+        QCOMPARE(skipped.count(), 3);
+        const QString syntax = skipped.at(2).at(0).toString();
+        QVERIFY2(syntax.contains(QStringLiteral("错格式服务器")) && syntax.contains(QStringLiteral("Bib-1:239")),
+                 qPrintable(syntax));
         const QString dead = skipped.at(0).at(0).toString();
         QVERIFY2(dead.contains(QStringLiteral("关闭的服务器")) && dead.contains(QStringLiteral("Connect failed")),
                  qPrintable(dead));
