@@ -17,6 +17,7 @@
 #include "TfrmClearData.h"
 #include "TfrmRentCardPrintInforSet.h"
 #include "TfrmSysParameterSet.h"
+#include "TfrmZ3950Servers.h"
 #include "TfrmUserSet.h"
 #include "Tfrmabout.h"
 
@@ -207,6 +208,7 @@ void TfrmMain::buildMenu()
     addItem(m, "N_ReaderType", QStringLiteral("读者类型设置"), png("contact-new"));
     addItem(m, "N_BookConcern", QStringLiteral("出版社信息设置"), png("applications-office"));
     addItem(m, "N_CardInforSet", QStringLiteral("借书证打印设置"), png("printer"));
+    addItem(m, "N_Z3950Servers", QStringLiteral("Z39.50/SRU 服务器设置"), png("internet-web-browser"));
     m->addSeparator();
     QMenu *back = addMenu(m, "N_BackGroup", QStringLiteral("背景设置"), png("preferences-desktop-wallpaper"));
     addItem(back, "N_IniBackImage", QStringLiteral("默认背景"));
@@ -503,6 +505,7 @@ void TfrmMain::wireCommands()
     handlers_.insert(QStringLiteral("N_ChangePas"), [this] { TfrmChangePas::open(this); });
     handlers_.insert(QStringLiteral("N_Sysparameter"), [this] { TfrmSysParameterSet::open(this); });
     handlers_.insert(QStringLiteral("N_CardInforSet"), [this] { TfrmRentCardPrintInforSet::open(this); });
+    handlers_.insert(QStringLiteral("N_Z3950Servers"), [this] { TfrmZ3950Servers::open(this); });
     handlers_.insert(QStringLiteral("N_ClearData"), [this] { TfrmClearData::open(this); });
     handlers_.insert(QStringLiteral("N_IniData"), [this] { TfrmClearData::initialiseData(this); });
     // Backup, restore and compaction choose by the engine of the open database.
@@ -580,6 +583,9 @@ void TfrmMain::ApplyPermissions()
     for (const PermissionFunction &f : PermissionFunctions())
         if (QAction *item = menuItem(f.menuItem))
             item->setEnabled(granted.contains(f.column));
+    // The catalogue servers are a system setting: whoever may set the parameters may set them.
+    if (QAction *item = menuItem(QStringLiteral("N_Z3950Servers")))
+        item->setEnabled(granted.contains(QStringLiteral("系统参数设置")));
 }
 
 // ---------------------------------------------------------------- show, activate, close

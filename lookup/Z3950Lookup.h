@@ -27,6 +27,13 @@ public:
 
     void setServers(const QList<Z3950Server> &servers);
     QList<Z3950Server> servers() const { return servers_; }
+    // Seconds each server may take to connect and to answer (ZOOM "timeout").
+    void setTimeoutSeconds(int seconds) { timeoutSeconds_ = seconds > 0 ? seconds : 1; }
+    int timeoutSeconds() const { return timeoutSeconds_; }
+    // At most this many records are fetched from the answering server.
+    void setMaxRecords(int count) { maxRecords_ = count > 0 ? count : 1; }
+    int maxRecords() const { return maxRecords_; }
+    bool isRunning() const { return running_; }
 
     void startBooks(By by, const QString &text);
     void startMagazines(By by, const QString &text);
@@ -38,7 +45,17 @@ signals:
     // Nothing found, no server reachable, or the servers answered with diagnostics: a message
     // for the librarian.
     void failed(const QString &message);
+    // A server refused or answered with a diagnostic and the next one is tried; sent before the
+    // search's final answer. The text names the server and the diagnostic.
+    void serverFailed(const QString &message);
 
 private:
+    void start(By by, const QString &text, bool books);
+
     QList<Z3950Server> servers_;
+    int timeoutSeconds_ = 15;
+    int maxRecords_ = 20;
+    // Each search takes the next number; an answer whose number is not the latest is dropped.
+    quint64 generation_ = 0;
+    bool running_ = false;
 };

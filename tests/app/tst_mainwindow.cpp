@@ -34,7 +34,7 @@ namespace {
 const QList<std::pair<const char *, const char *>> kMenuItems = {
     {"N_SystemSet", "系统设置"}, {"N_admin", "用户设置"}, {"N_Sysparameter", "系统参数设置"},
     {"N_BookType", "书籍类别设置"}, {"N_ReaderType", "读者类型设置"}, {"N_BookConcern", "出版社信息设置"},
-    {"N_CardInforSet", "借书证打印设置"}, {"N_BackGroup", "背景设置"}, {"N_IniBackImage", "默认背景"},
+    {"N_CardInforSet", "借书证打印设置"}, {"N_Z3950Servers", "Z39.50/SRU 服务器设置"}, {"N_BackGroup", "背景设置"}, {"N_IniBackImage", "默认背景"},
     {"N_DIYBackImage", "自选背景"}, {"N_IniData", "数据初始化"}, {"N_DataSet", "网络版设置"}, {"N_Quit", "退出本系统"},
     {"N_DateManager", "数据管理"}, {"N_BookManager", "图书管理"}, {"N_MagazineManager", "期刊管理"},
     {"N_ReaderManager", "读者管理"}, {"N_Marc", "导入Marc数据"}, {"N_MarcLoad", "导入图书Marc数据"},
@@ -288,6 +288,33 @@ private slots:
         QVERIFY(!sink.texts().contains(kNoRight));
         QVERIFY(desktop.openedUrls.isEmpty());
         QCOMPARE(desktop.quits, 0);
+    }
+
+    // The catalogue servers follow the parameters' permission; the command opens their screen.
+    void z3950ServersCommand()
+    {
+        Fixture fx;
+        fx.addUser(text("张三"), {text("系统参数设置")});
+        fx.addUser(text("李四"));
+        {
+            auto w = showMain(text("张三"));
+            QVERIFY(!w->menuItem(QStringLiteral("N_Z3950Servers"))->isEnabled());
+        }
+        auto w = showMain(text("李四"));
+        QAction *item = w->menuItem(QStringLiteral("N_Z3950Servers"));
+        QVERIFY(item->isEnabled());
+        QString opened, caption;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                caption = modal->windowTitle();
+                modal->close();
+            }
+        });
+        item->trigger();
+        QCOMPARE(opened, QStringLiteral("TfrmZ3950Servers"));
+        QCOMPARE(caption, text("Z39.50/SRU 服务器"));
+        QVERIFY(sink.log.isEmpty());
     }
 
     // A missing operator row grants nothing: every gated item is disabled, the others are not.
