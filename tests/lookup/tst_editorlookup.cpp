@@ -10,6 +10,10 @@
 #include "ScreenDriver.h"
 #include "TfrmAddOrEditBookInfor.h"
 #include "TfrmAddOrEditMagazineInfor.h"
+#include "Globals.h"
+#include "TIniIo.h"
+#include "Z3950ServerList.h"
+#include "ZtestServer.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -19,6 +23,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace EditorFixture;
@@ -49,6 +54,7 @@ private slots:
     void answerOfEarlierSearchIgnored();
     void timeOutAsks();
     void badPageLeavesRecord();
+    void z3950Source_data();
     void z3950Source();
     void periodicalReferenceChooser();
 };
@@ -210,22 +216,76 @@ void TestEditorLookup::badPageLeavesRecord()
     QVERIFY(!lookup->searching());
 }
 
+void TestEditorLookup::z3950Source_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::newRow("z39.50") << QStringLiteral("Z39.50");
+    QTest::newRow("sru") << QStringLiteral("SRU");
+}
+
+// With Z39.50/SRU chosen the editor asks the servers of set.ini (here a yaz-ztest on this
+// machine), never the web catalogue: several records go to the chooser and the chosen one fills
+// the record; a server that is not there is reported and leaves the record alone.
 void TestEditorLookup::z3950Source()
 {
+    QFETCH(QString, protocol);
     Fixture f;
+    ZtestServer ztest;
+    QVERIFY2(ztest.start(), "yaz-ztest did not start");
+    Z3950Server live;
+    live.name = QStringLiteral("本机测试服务器");
+    live.host = QStringLiteral("127.0.0.1");
+    live.port = ztest.port();
+    live.database = QStringLiteral("Default");
+    live.syntax = QStringLiteral("USMARC");
+    live.charset = QStringLiteral("UTF-8");
+    live.protocol = Z3950ServerList::protocolOf(protocol);
+    Z3950Server dead = live;
+    dead.name = QStringLiteral("关闭的服务器");
+    dead.port = ZtestServer::freePort();
+    TIniIo &ini = f.current.ini();
+    G().ini = &ini;
+    const auto restore = qScopeGuard([] { G().ini = nullptr; });
+
     LocalHttpServer server;
-    TfrmAddOrEditBookInfor ed(nullptr);
-    EditorLookup *lookup = lookupOf(&ed, server);
-    auto *source = child<QComboBox>(&ed, "LookupSource");
-    QCOMPARE(source->itemText(1), QStringLiteral("Z39.50/SRU"));
-    source->setCurrentIndex(1);
-    edit(&ed, "isbninput")->setText(QStringLiteral("9787020002207"));
-    child<QPushButton>(&ed, "FindButton")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!lookup->searching(), 5000);
-    // The Z39.50/SRU search reports its own message; the web catalogue was not asked.
-    QCOMPARE(f.sink.log.size(), 1);
-    QCOMPARE(server.requests.size(), 0);
-    QCOMPARE(edit(&ed, "Book_Name")->text(), QString());
+    {
+        Z3950ServerList::save(ini, {live}, 10);
+        TfrmAddOrEditBookInfor ed(nullptr);
+        EditorLookup *lookup = lookupOf(&ed, server);
+        ed.show();
+        auto *source = child<QComboBox>(&ed, "LookupSource");
+        QCOMPARE(source->itemText(1), QStringLiteral("Z39.50/SRU"));
+        source->setCurrentIndex(1);
+        child<QRadioButton>(&ed, "Name_Check")->setChecked(true);
+        edit(&ed, "isbninput")->setText(QStringLiteral("computer"));
+        int rows = 0;
+        ScreenDriver::onNextModal([&](QWidget *w) {
+            auto *list = child<QTreeWidget>(w, "BooksInforList");
+            rows = list->topLevelItemCount();
+            list->setCurrentItem(list->topLevelItem(0));
+            child<QPushButton>(w, "ChoseBtn")->click();
+        });
+        child<QPushButton>(&ed, "FindButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!lookup->searching(), 15000);
+        QVERIFY2(rows >= 2, qPrintable(f.sink.log.isEmpty() ? QString() : f.sink.log.last().text));
+        QCOMPARE(server.requests.size(), 0);
+        QCOMPARE(edit(&ed, "Book_Name")->text(), QStringLiteral("How to program a computer"));
+        QCOMPARE(edit(&ed, "Book_Writer")->text(), QStringLiteral("Jack Collins"));
+    }
+    {
+        f.sink.clear();
+        Z3950ServerList::save(ini, {dead}, 10);
+        TfrmAddOrEditBookInfor ed(nullptr);
+        EditorLookup *lookup = lookupOf(&ed, server);
+        child<QComboBox>(&ed, "LookupSource")->setCurrentIndex(1);
+        edit(&ed, "isbninput")->setText(QStringLiteral("9787020002207"));
+        child<QPushButton>(&ed, "FindButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!lookup->searching(), 15000);
+        QCOMPARE(f.sink.log.size(), 1);
+        QVERIFY2(f.sink.log[0].text.contains(QStringLiteral("关闭的服务器")), qPrintable(f.sink.log[0].text));
+        QCOMPARE(server.requests.size(), 0);
+        QCOMPARE(edit(&ed, "Book_Name")->text(), QString());
+    }
 
     // Several records go to the chooser, shown with their values.
     BookLookupRecord a, b;
