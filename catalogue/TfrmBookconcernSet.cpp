@@ -6,6 +6,7 @@
 #include "GridLook.h"
 #include "GridPrinter.h"
 #include "GridWriters.h"
+#include "ListScreen.h"
 #include "MessageSink.h"
 #include "OperatorRights.h"
 #include "TBast.h"
@@ -64,7 +65,7 @@ TfrmBookconcernSet::ExecHook &execHook()
 
 // ---- The list model ----
 
-int PublisherListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : kColumnCount; }
+PublisherListModel::PublisherListModel(QObject *parent) : RowListModel(FieldsOf(kColumns), parent) {}
 
 QVariant PublisherListModel::data(const QModelIndex &index, int role) const
 {
@@ -87,11 +88,6 @@ QVariant PublisherListModel::headerData(int section, Qt::Orientation orientation
     case FieldNameRole: return QString::fromUtf8(kColumns[section].field);
     default: return {};
     }
-}
-
-QString PublisherListModel::fieldName(int column) const
-{
-    return column >= 0 && column < kColumnCount ? QString::fromUtf8(kColumns[column].field) : QString();
 }
 
 bool PublisherListModel::sortBy(const QString &field, Qt::SortOrder order)
@@ -150,11 +146,7 @@ void TfrmBookconcernSet::build()
     DBGridEh1 = new QTableView(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(model_);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridLook::StyleGrid(DBGridEh1);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->verticalHeader()->hide();
+    SetUpListGrid(DBGridEh1);
     DBGridEh1->horizontalHeader()->setSectionsClickable(true);
     DBGridEh1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
@@ -178,20 +170,7 @@ void TfrmBookconcernSet::build()
     RzGroupBox1 = MakeCommandGroup(this, "RzGroupBox1", QStringLiteral("操作项"), Qt::Horizontal, QMargins(12, 10, 12, 10),
                                    {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton5}, {SpeedButton8, SpeedButton4});
 
-    auto *footerRow = new QHBoxLayout;
-    footerRow->setContentsMargins(0, 0, 0, 0);
-    footerRow->addWidget(Footer);
-    footerRow->addStretch(1);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(12, 12, 12, 12);
-    root->setSpacing(0);
-    root->addWidget(RzGroupBox2);
-    root->addSpacing(10);
-    root->addWidget(DBGridEh1, 1);
-    root->addLayout(footerRow);
-    root->addSpacing(10);
-    root->addWidget(RzGroupBox1);
+    LayOutListScreen(this, RzGroupBox2, DBGridEh1, Footer, RzGroupBox1);
     resize(960, 600);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmBookconcernSet::SpeedButton1Click);
@@ -257,18 +236,9 @@ void TfrmBookconcernSet::FormShow()
     conditionsEdit->setFocus();
 }
 
-int TfrmBookconcernSet::currentId() const
-{
-    const QModelIndex i = DBGridEh1->currentIndex();
-    if (!i.isValid() || i.row() >= model_->rowCount()) return 0;
-    return model_->rows().at(i.row()).id;
-}
+int TfrmBookconcernSet::currentId() const { return model_->currentId(DBGridEh1); }
 
-void TfrmBookconcernSet::selectPublisher(int id)
-{
-    const int row = model_->rowOf(id);
-    if (row >= 0) DBGridEh1->setCurrentIndex(model_->index(row, 0));
-}
+void TfrmBookconcernSet::selectPublisher(int id) { model_->select(DBGridEh1, id); }
 
 QString TfrmBookconcernSet::footerText() const { return Footer->text(); }
 
@@ -287,23 +257,12 @@ void TfrmBookconcernSet::reload(int selectId)
             MessageSink::current().notify(e.message(), MsgKind::Error);
         }
     }
-    model_->setRows(rows);
-    // A title sort chosen before stays in force.
-    QHeaderView *header = DBGridEh1->horizontalHeader();
-    if (header->isSortIndicatorShown() && header->sortIndicatorSection() >= 0)
-        model_->sortBy(model_->fieldName(header->sortIndicatorSection()), header->sortIndicatorOrder());
-    Footer->setText(QStringLiteral("合计:%1个").arg(model_->rowCount()));
-    if (model_->rowCount() > 0) {
-        const int row = model_->rowOf(selectId);
-        DBGridEh1->setCurrentIndex(model_->index(row >= 0 ? row : 0, 0));
-    }
+    model_->show(rows, DBGridEh1, Footer, selectId);
 }
 
 int TfrmBookconcernSet::runDialog(QDialog *dialog)
 {
-    auto *d = static_cast<TfrmAddOrEditBookConcern *>(dialog);
-    if (dialogRunner_) return dialogRunner_(dialog);
-    return d->exec() == QDialog::Accepted ? d->savedId() : 0;
+    return RunRowEditor(dialogRunner_, static_cast<TfrmAddOrEditBookConcern *>(dialog));
 }
 
 void TfrmBookconcernSet::SpeedButton1Click()
@@ -363,8 +322,7 @@ void TfrmBookconcernSet::SpeedButton3Click()
         return;
     publishers_->remove(p.id);
     reload(0);
-    if (model_->rowCount() > 0)
-        DBGridEh1->setCurrentIndex(model_->index(std::min(row, model_->rowCount() - 1), 0));
+    model_->selectNear(DBGridEh1, row);
 }
 
 void TfrmBookconcernSet::SpeedButton4Click() { reject(); }

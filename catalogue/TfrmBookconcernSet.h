@@ -31,13 +31,11 @@ struct PublisherChoice {
 class PublisherListModel : public RowListModel<Publisher> {
     Q_OBJECT
 public:
-    explicit PublisherListModel(QObject *parent = nullptr) : RowListModel(parent) {}
+    explicit PublisherListModel(QObject *parent = nullptr);
 
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    QString fieldName(int column) const override;
     bool sortBy(const QString &field, Qt::SortOrder order) override;
 };
 

@@ -7,6 +7,7 @@
 #include "GridLook.h"
 #include "GridPrinter.h"
 #include "GridWriters.h"
+#include "ListScreen.h"
 #include "MessageSink.h"
 #include "TBast.h"
 #include "TfrmAddOrEditTypeOfReader.h"
@@ -117,7 +118,7 @@ const QSize kButtonSize(130, 34);
 
 // ---- The list model ----
 
-int ReaderTypeListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : kColumnCount; }
+ReaderTypeListModel::ReaderTypeListModel(QObject *parent) : RowListModel(FieldsOf(kColumns), parent) {}
 
 QVariant ReaderTypeListModel::data(const QModelIndex &index, int role) const
 {
@@ -151,11 +152,6 @@ QVariant ReaderTypeListModel::headerData(int section, Qt::Orientation orientatio
     case SubTitleRole: return QString::fromUtf8(c.title);
     default: return {};
     }
-}
-
-QString ReaderTypeListModel::fieldName(int column) const
-{
-    return column >= 0 && column < kColumnCount ? QString::fromUtf8(kColumns[column].field) : QString();
 }
 
 bool ReaderTypeListModel::sortBy(const QString &field, Qt::SortOrder order)
@@ -253,11 +249,7 @@ TfrmTypeOfReader::TfrmTypeOfReader(const Database &db, QWidget *parent) : QDialo
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setHorizontalHeader(new BandedHeader(DBGridEh1));
     DBGridEh1->setModel(model_);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridLook::StyleGrid(DBGridEh1);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->verticalHeader()->hide();
+    SetUpListGrid(DBGridEh1);
     DBGridEh1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     DBGridEh1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     DBGridEh1->setProperty("frozenColumns", 1);
@@ -313,18 +305,7 @@ TfrmTypeOfReader::TfrmTypeOfReader(const Database &db, QWidget *parent) : QDialo
     connect(RzBitBtn4, &QPushButton::clicked, this, &TfrmTypeOfReader::RzBitBtn4Click);
     connect(RzBitBtn5, &QPushButton::clicked, this, &TfrmTypeOfReader::RzBitBtn5Click);
 
-    auto *footerRow = new QHBoxLayout;
-    footerRow->setContentsMargins(0, 0, 0, 0);
-    footerRow->addWidget(Footer);
-    footerRow->addStretch(1);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(12, 12, 12, 12);
-    root->setSpacing(0);
-    root->addWidget(DBGridEh1, 1);
-    root->addLayout(footerRow);
-    root->addSpacing(10);
-    root->addWidget(RzGroupBox1);
+    LayOutListScreen(this, nullptr, DBGridEh1, Footer, RzGroupBox1);
 
     resize(1270, 600);
     FormShow();
@@ -370,18 +351,9 @@ void TfrmTypeOfReader::layFrozenColumn()
 
 void TfrmTypeOfReader::FormShow() { reload(currentId()); }
 
-int TfrmTypeOfReader::currentId() const
-{
-    const QModelIndex i = DBGridEh1->currentIndex();
-    if (!i.isValid()) return 0;
-    return model_->rows().at(i.row()).id;
-}
+int TfrmTypeOfReader::currentId() const { return model_->currentId(DBGridEh1); }
 
-void TfrmTypeOfReader::selectType(int id)
-{
-    const int row = model_->rowOf(id);
-    if (row >= 0) DBGridEh1->setCurrentIndex(model_->index(row, 0));
-}
+void TfrmTypeOfReader::selectType(int id) { model_->select(DBGridEh1, id); }
 
 QString TfrmTypeOfReader::footerText() const { return Footer->text(); }
 
@@ -393,24 +365,13 @@ void TfrmTypeOfReader::reload(int selectId)
     } catch (const DbError &e) {
         MessageSink::current().notify(e.message(), MsgKind::Error);
     }
-    model_->setRows(rows);
-    // A title sort chosen before stays in force.
-    QHeaderView *header = DBGridEh1->horizontalHeader();
-    if (header->isSortIndicatorShown() && header->sortIndicatorSection() >= 0)
-        model_->sortBy(model_->fieldName(header->sortIndicatorSection()), header->sortIndicatorOrder());
-    Footer->setText(QStringLiteral("合计:%1个").arg(model_->rowCount()));
-    if (model_->rowCount() > 0) {
-        const int row = model_->rowOf(selectId);
-        DBGridEh1->setCurrentIndex(model_->index(row >= 0 ? row : 0, 0));
-    }
+    model_->show(rows, DBGridEh1, Footer, selectId);
     layFrozenColumn();
 }
 
 int TfrmTypeOfReader::runEditor(QDialog *editor)
 {
-    auto *e = static_cast<TfrmAddOrEditTypeOfReader *>(editor);
-    if (editorRunner_) return editorRunner_(editor);
-    return e->exec() == QDialog::Accepted ? e->savedId() : 0;
+    return RunRowEditor(editorRunner_, static_cast<TfrmAddOrEditTypeOfReader *>(editor));
 }
 
 void TfrmTypeOfReader::RzBitBtn1Click()
@@ -466,8 +427,7 @@ void TfrmTypeOfReader::RzBitBtn3Click()
         return;
     types_.remove(id);
     reload(0);
-    if (model_->rowCount() > 0)
-        DBGridEh1->setCurrentIndex(model_->index(qMin(row, model_->rowCount() - 1), 0));
+    model_->selectNear(DBGridEh1, row);
 }
 
 void TfrmTypeOfReader::RzBitBtn4Click()

@@ -27,13 +27,11 @@ public:
     static constexpr int BandRole = Qt::UserRole + 1;      // text of the band over the column ("" none)
     static constexpr int SubTitleRole = Qt::UserRole + 2;  // title under the band
 
-    explicit ReaderTypeListModel(QObject *parent = nullptr) : RowListModel(parent) {}
+    explicit ReaderTypeListModel(QObject *parent = nullptr);
 
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    QString fieldName(int column) const override;
     bool sortBy(const QString &field, Qt::SortOrder order) override;
 };
 

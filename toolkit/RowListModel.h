@@ -2,18 +2,36 @@
 #include "SortableModel.h"
 
 #include <QAbstractTableModel>
+#include <QHeaderView>
 #include <QCollator>
+#include <QLabel>
 #include <QList>
 #include <QLocale>
+#include <QStringList>
+#include <QTableView>
 #include <algorithm>
+#include <cstddef>
+
+// The field names of a column table, each entry naming its field in `field` (UTF-8).
+template <class Column, std::size_t N>
+QStringList FieldsOf(const Column (&columns)[N])
+{
+    QStringList fields;
+    for (const Column &c : columns) fields << QString::fromUtf8(c.field);
+    return fields;
+}
 
 // The grid model of a settings list: read-only rows of one record type, each with an int id
 // (Qt::UserRole in the models built on it). Title clicks sort the rows in place through
-// SortableModel; a subclass says what its columns show and how a column compares.
+// SortableModel; a subclass names its columns' fields and says what they show and how a column
+// compares.
 template <class Row>
 class RowListModel : public QAbstractTableModel, public SortableModel {
 public:
-    explicit RowListModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
+    explicit RowListModel(const QStringList &fields, QObject *parent = nullptr)
+        : QAbstractTableModel(parent), fields_(fields)
+    {
+    }
 
     void setRows(const QList<Row> &rows)
     {
@@ -34,9 +52,47 @@ public:
     {
         return parent.isValid() ? 0 : int(rows_.size());
     }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(fields_.size());
+    }
+    QString fieldName(int column) const override { return fields_.value(column); }
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    // Shows rows in grid: a title sort chosen before stays in force, footer counts them
+    // ("合计:3个") and the row of selectId becomes current (the first row when none has it).
+    void show(const QList<Row> &rows, QTableView *grid, QLabel *footer, int selectId)
+    {
+        setRows(rows);
+        const QHeaderView *header = grid->horizontalHeader();
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() >= 0)
+            sortBy(fieldName(header->sortIndicatorSection()), header->sortIndicatorOrder());
+        footer->setText(QStringLiteral("合计:%1个").arg(rowCount()));
+        if (rowCount() > 0) {
+            const int row = rowOf(selectId);
+            grid->setCurrentIndex(index(row >= 0 ? row : 0, 0));
+        }
+    }
+    // The ID of the row current in grid, 0 when there is none.
+    int currentId(const QTableView *grid) const
+    {
+        const QModelIndex i = grid->currentIndex();
+        if (!i.isValid() || i.row() >= rows_.size()) return 0;
+        return rows_.at(i.row()).id;
+    }
+    // Makes the row of that ID current in grid, when a row has it.
+    void select(QTableView *grid, int id) const
+    {
+        const int row = rowOf(id);
+        if (row >= 0) grid->setCurrentIndex(index(row, 0));
+    }
+    // After a delete: the row at the deleted one's place (or the last) becomes current.
+    void selectNear(QTableView *grid, int row) const
+    {
+        if (rowCount() > 0) grid->setCurrentIndex(index(std::min(row, rowCount() - 1), 0));
     }
 
 protected:
@@ -76,4 +132,7 @@ protected:
     }
 
     QList<Row> rows_;
+
+private:
+    QStringList fields_;
 };
