@@ -6,6 +6,7 @@
 #include "Classification.h"
 #include "Database.h"
 #include "Globals.h"
+#include "ListScreen.h"
 #include "MessageSink.h"
 #include "OperatorRights.h"
 #include "Tfrmclassification.h"
@@ -49,19 +50,9 @@ void TfrmSelectClassification::build()
     setWindowTitle(QStringLiteral("选择籍类类别"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    RzGroupBox2 = new QGroupBox(QStringLiteral("书籍类别表"), this);
-    RzGroupBox2->setObjectName(QStringLiteral("RzGroupBox2"));
-    TreeView1 = new QTreeWidget(RzGroupBox2);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setColumnCount(1);
-    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    TreeView1->setUniformRowHeights(true);
+    RzGroupBox2 = MakeTreePanel(this, QStringLiteral("书籍类别表"), TreeView1);
     TreeView1->setExpandsOnDoubleClick(false);
     TreeView1->installEventFilter(this);
-    auto *treeBox = new QVBoxLayout(RzGroupBox2);
-    treeBox->setContentsMargins(10, 10, 10, 10);
-    treeBox->addWidget(TreeView1);
 
     SpeedButton1 = MakeCommandButton(this, "SpeedButton1", QStringLiteral("编辑书籍类别(&E)"), kButtonSize);
     SpeedButton2 = MakeCommandButton(this, "SpeedButton2", QStringLiteral("选择选中类别(&S)"), kButtonSize);
@@ -69,11 +60,7 @@ void TfrmSelectClassification::build()
     RzGroupBox1 = MakeCommandGroup(this, "RzGroupBox1", QStringLiteral("操作项"), Qt::Vertical, QMargins(12, 14, 12, 12),
                                    {SpeedButton1, SpeedButton2}, {SpeedButton3});
 
-    auto *root = new QHBoxLayout(this);
-    root->setContentsMargins(12, 12, 12, 12);
-    root->setSpacing(12);
-    root->addWidget(RzGroupBox2, 1);
-    root->addWidget(RzGroupBox1);
+    LayOutBesideCommands(this, RzGroupBox2, RzGroupBox1);
     resize(600, 520);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmSelectClassification::SpeedButton1Click);

@@ -3,6 +3,7 @@
 #include "CommandGroup.h"
 #include "Database.h"
 #include "Globals.h"
+#include "ListScreen.h"
 #include "MessageSink.h"
 #include "TfrmEditClassification.h"
 
@@ -26,18 +27,8 @@ Tfrmclassification::Tfrmclassification(const Database &db, const QString &treeFi
     setWindowTitle(QStringLiteral("书籍类别设置"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    RzGroupBox2 = new QGroupBox(QStringLiteral("书籍类别表"), this);
-    RzGroupBox2->setObjectName(QStringLiteral("RzGroupBox2"));
-    TreeView1 = new QTreeWidget(RzGroupBox2);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setColumnCount(1);
-    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    TreeView1->setUniformRowHeights(true);
+    RzGroupBox2 = MakeTreePanel(this, QStringLiteral("书籍类别表"), TreeView1);
     TreeView1->header()->setStretchLastSection(true);
-    auto *treeBox = new QVBoxLayout(RzGroupBox2);
-    treeBox->setContentsMargins(10, 10, 10, 10);
-    treeBox->addWidget(TreeView1);
 
     SpeedButton1 = MakeCommandButton(this, "SpeedButton1", QStringLiteral("添加同级类别(&A)"), kButtonSize);
     SpeedButton2 = MakeCommandButton(this, "SpeedButton2", QStringLiteral("添加下级类别(&N)"), kButtonSize);
@@ -47,11 +38,7 @@ Tfrmclassification::Tfrmclassification(const Database &db, const QString &treeFi
     RzGroupBox1 = MakeCommandGroup(this, "RzGroupBox1", QStringLiteral("操作项"), Qt::Vertical, QMargins(12, 14, 12, 12),
                                    {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}, {SpeedButton5});
 
-    auto *root = new QHBoxLayout(this);
-    root->setContentsMargins(12, 12, 12, 12);
-    root->setSpacing(12);
-    root->addWidget(RzGroupBox2, 1);
-    root->addWidget(RzGroupBox1);
+    LayOutBesideCommands(this, RzGroupBox2, RzGroupBox1);
     resize(600, 520);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &Tfrmclassification::SpeedButton1Click);

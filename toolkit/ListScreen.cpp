@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
+#include <QTreeWidget>
 
 void SetUpListGrid(QTableView *grid)
 {
@@ -15,6 +16,31 @@ void SetUpListGrid(QTableView *grid)
     GridLook::StyleGrid(grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->hide();
+}
+
+QGroupBox *MakeTreePanel(QWidget *parent, const QString &caption, QTreeWidget *&tree)
+{
+    auto *panel = new QGroupBox(caption, parent);
+    panel->setObjectName(QStringLiteral("RzGroupBox2"));
+    tree = new QTreeWidget(panel);
+    tree->setObjectName(QStringLiteral("TreeView1"));
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setUniformRowHeights(true);
+    auto *box = new QVBoxLayout(panel);
+    box->setContentsMargins(10, 10, 10, 10);
+    box->addWidget(tree);
+    return panel;
+}
+
+void LayOutBesideCommands(QDialog *screen, QWidget *body, QGroupBox *commands)
+{
+    auto *root = new QHBoxLayout(screen);
+    root->setContentsMargins(12, 12, 12, 12);
+    root->setSpacing(12);
+    root->addWidget(body, 1);
+    root->addWidget(commands);
 }
 
 void LayOutListScreen(QDialog *screen, QWidget *top, QTableView *grid, QLabel *footer, QGroupBox *commands)
