@@ -43,20 +43,9 @@ CatalogueBrowser::CatalogueBrowser(const Database &db, const CopyKind &kind, QWi
     : QDialog(parent), db_(db), kind_(kind), pager_(new PagedListController(db, copyQuery(kind), this))
 {
     setWindowTitle(kind_.screenTitle);
-    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    setWindowState(windowState() | Qt::WindowMaximized);
-    setMinimumSize(900, 560);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     buildToolBar();
-    layout->addWidget(ToolBar);
     buildBody();
-    layout->addWidget(QuickFindBox);
-    layout->addWidget(body_->splitter(), 1);
-    TurnPageBox = new PageBar(this);
-    layout->addWidget(TurnPageBox);
+    TurnPageBox = LayOutTreeListScreen(this, ToolBar, QuickFindBox, body_);
 
     pager_->setConditionLabel(ConditionLabel, QStringLiteral("当前显示：全部") + kind_.noun);
     pager_->setPageBar(TurnPageBox);

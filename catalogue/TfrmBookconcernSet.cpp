@@ -146,7 +146,7 @@ void TfrmBookconcernSet::build()
     DBGridEh1 = new QTableView(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(model_);
-    SetUpListGrid(DBGridEh1);
+    SetUpSettingsGrid(DBGridEh1);
     DBGridEh1->horizontalHeader()->setSectionsClickable(true);
     DBGridEh1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);

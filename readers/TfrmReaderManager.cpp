@@ -68,25 +68,13 @@ TfrmReaderManager::TfrmReaderManager(const Database &db, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmReaderManager"));
     setWindowTitle(Title);
-    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    setWindowState(windowState() | Qt::WindowMaximized);
-    setMinimumSize(900, 560);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     buildToolBar();
-    layout->addWidget(ToolBar);
     buildBody();
-    layout->addWidget(QuickFindBox);
-    layout->addWidget(body_->splitter(), 1);
     // The lower panel of the screen holds nothing and is never shown.
     OtherInforBox = new QFrame(this);
     OtherInforBox->setObjectName(QStringLiteral("OtherInforBox"));
     OtherInforBox->hide();
-    layout->addWidget(OtherInforBox);
-    TurnPageBox = new PageBar(this);
-    layout->addWidget(TurnPageBox);
+    TurnPageBox = LayOutTreeListScreen(this, ToolBar, QuickFindBox, body_, OtherInforBox);
 
     pager_->setConditionLabel(ConditionLabel, QStringLiteral("当前显示：全部读者"));
     pager_->setPageBar(TurnPageBox);

@@ -249,7 +249,7 @@ TfrmTypeOfReader::TfrmTypeOfReader(const Database &db, QWidget *parent) : QDialo
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setHorizontalHeader(new BandedHeader(DBGridEh1));
     DBGridEh1->setModel(model_);
-    SetUpListGrid(DBGridEh1);
+    SetUpSettingsGrid(DBGridEh1);
     DBGridEh1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     DBGridEh1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     DBGridEh1->setProperty("frozenColumns", 1);

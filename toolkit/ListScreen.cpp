@@ -9,7 +9,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 
-void SetUpListGrid(QTableView *grid)
+void SetUpSettingsGrid(QTableView *grid)
 {
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);

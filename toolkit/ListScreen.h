@@ -12,7 +12,7 @@ class QWidget;
 // or tree.
 
 // The grid of a settings list: read-only, one whole row selected at a time, no row numbers.
-void SetUpListGrid(QTableView *grid);
+void SetUpSettingsGrid(QTableView *grid);
 
 // Lays screen out top to bottom: the search panel top (none when null), the grid, the footer
 // under its first column, and the command group.

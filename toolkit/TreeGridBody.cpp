@@ -2,15 +2,18 @@
 
 #include "FrozenColumns.h"
 #include "GridExport.h"
+#include "PageBar.h"
 #include "PageModel.h"
 #include "PagedListController.h"
 #include "TBast.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -102,4 +105,23 @@ void TreeGridBody::chooseColumns()
 {
     ChooseGridColumns(grid_);
     if (frozen_) frozen_->sync();
+}
+
+PageBar *LayOutTreeListScreen(QDialog *screen, QToolBar *toolBar, QFrame *strip, const TreeGridBody *body,
+                              QWidget *extra)
+{
+    screen->setWindowFlags(screen->windowFlags() | Qt::WindowMinMaxButtonsHint);
+    screen->setWindowState(screen->windowState() | Qt::WindowMaximized);
+    screen->setMinimumSize(900, 560);
+
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(strip);
+    layout->addWidget(body->splitter(), 1);
+    if (extra) layout->addWidget(extra);
+    auto *pageBar = new PageBar(screen);
+    layout->addWidget(pageBar);
+    return pageBar;
 }

@@ -3,15 +3,25 @@
 #include <QString>
 
 class FrozenColumns;
+class PageBar;
 class PagedListController;
+class QDialog;
 class QEvent;
 class QFrame;
 class QSplitter;
 class QTableView;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QVBoxLayout;
 class QWidget;
+class TreeGridBody;
+
+// Sets up the window of a paged list with a tree (resizable, opening maximised) and lays it out
+// top to bottom: the tool bar, the condition strip, the body, the panel extra when there is one,
+// and the page bar, made here and returned.
+PageBar *LayOutTreeListScreen(QDialog *screen, QToolBar *toolBar, QFrame *strip, const TreeGridBody *body,
+                              QWidget *extra = nullptr);
 
 // The body of a paged list with a tree at its left: the splitter "Splitter" holding the panel
 // "TreePanel" (the tree "Tree") and the panel "GridPanel" (the pager's grid and its footer row).
