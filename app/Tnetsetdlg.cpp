@@ -53,6 +53,41 @@ QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
     return row;
 }
 
+// The layout of a wizard page, with the group box captioned caption filling the page above its
+// foot (the group is returned through group).
+QVBoxLayout *pageLayout(QWidget *page, const QString &caption, QGroupBox *&group)
+{
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(18, 14, 18, 14);
+    group = new QGroupBox(caption, page);
+    v->addWidget(group, 1);
+    return v;
+}
+
+// The column of choices in a page's group.
+QVBoxLayout *choiceColumn(QGroupBox *group)
+{
+    auto *g = new QVBoxLayout(group);
+    g->setContentsMargins(16, 14, 16, 12);
+    g->setSpacing(4);
+    return g;
+}
+
+QRadioButton *choice(const QString &caption, const char *name, QWidget *parent)
+{
+    auto *r = new QRadioButton(caption, parent);
+    r->setObjectName(QLatin1String(name));
+    return r;
+}
+
+// The foot of a page: its status line when it has one, then the row of its buttons.
+void addFoot(QVBoxLayout *v, QLabel *status, std::initializer_list<QPushButton *> buttons)
+{
+    if (status) v->addWidget(status);
+    v->addSpacing(status ? 6 : 10);
+    v->addLayout(buttonRow(buttons));
+}
+
 // A button of a page's foot row, named and connected to its handler.
 QPushButton *pageButton(QWidget *page, const char *name, const QString &caption, Tnetsetdlg *dialog,
                         void (Tnetsetdlg::*handler)())
@@ -112,16 +147,11 @@ Tnetsetdlg::Tnetsetdlg(TIniIo &ini, QWidget *parent, const QString &database)
 QWidget *Tnetsetdlg::buildPage1()
 {
     auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(18, 14, 18, 14);
-    auto *group = new QGroupBox(QStringLiteral("选择后台数据库："), page);
-    auto *g = new QVBoxLayout(group);
-    g->setContentsMargins(16, 14, 16, 12);
-    g->setSpacing(4);
-    RadioButton1 = new QRadioButton(QStringLiteral("SQLite-----单机版"), group);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("PostgreSQL------单机版/网络版"), group);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    QGroupBox *group = nullptr;
+    QVBoxLayout *v = pageLayout(page, QStringLiteral("选择后台数据库："), group);
+    QVBoxLayout *g = choiceColumn(group);
+    RadioButton1 = choice(QStringLiteral("SQLite-----单机版"), "RadioButton1", group);
+    RadioButton2 = choice(QStringLiteral("PostgreSQL------单机版/网络版"), "RadioButton2", group);
     RadioButton1->setChecked(true);
     g->addWidget(RadioButton1);
     g->addWidget(note(QStringLiteral("数据保存在本机的数据文件中，只供这一台电脑使用。"), group));
@@ -129,12 +159,10 @@ QWidget *Tnetsetdlg::buildPage1()
     g->addWidget(RadioButton2);
     g->addWidget(note(QStringLiteral("数据保存在PostgreSQL数据库服务器上，可供多台电脑同时使用。"), group));
     g->addStretch(1);
-    v->addWidget(group, 1);
 
     BitBtn1 = pageButton(page, "BitBtn1", QStringLiteral("完成(&F)"), this, &Tnetsetdlg::BitBtn1Click);
     BitBtn2 = pageButton(page, "BitBtn2", QStringLiteral("取消(&C)"), this, &Tnetsetdlg::BitBtn2Click);
-    v->addSpacing(10);
-    v->addLayout(buttonRow({BitBtn1, BitBtn2}));
+    addFoot(v, nullptr, {BitBtn1, BitBtn2});
 
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
@@ -144,9 +172,8 @@ QWidget *Tnetsetdlg::buildPage1()
 QWidget *Tnetsetdlg::buildPage2()
 {
     auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(18, 14, 18, 14);
-    auto *group = new QGroupBox(QStringLiteral("PostgreSQL服务器设置："), page);
+    QGroupBox *group = nullptr;
+    QVBoxLayout *v = pageLayout(page, QStringLiteral("PostgreSQL服务器设置："), group);
     auto *form = new QFormLayout(group);
     form->setContentsMargins(16, 14, 16, 12);
     form->setHorizontalSpacing(10);
@@ -158,10 +185,8 @@ QWidget *Tnetsetdlg::buildPage2()
     ComboBox1->addItem(QStringLiteral("localhost"));
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setToolTip(QStringLiteral("服务器名或地址，可写成 地址:端口"));
-    RadioButton6 = new QRadioButton(QStringLiteral("系统集成安全设置"), group);
-    RadioButton6->setObjectName(QStringLiteral("RadioButton6"));
-    RadioButton7 = new QRadioButton(QStringLiteral("使用用户名与密码"), group);
-    RadioButton7->setObjectName(QStringLiteral("RadioButton7"));
+    RadioButton6 = choice(QStringLiteral("系统集成安全设置"), "RadioButton6", group);
+    RadioButton7 = choice(QStringLiteral("使用用户名与密码"), "RadioButton7", group);
     RadioButton7->setChecked(true);
     auto *security = new QHBoxLayout;
     security->addWidget(RadioButton6);
@@ -178,15 +203,12 @@ QWidget *Tnetsetdlg::buildPage2()
     form->addRow(QStringLiteral("登录方式："), security);
     form->addRow(QStringLiteral("用 户 名："), Edit5);
     form->addRow(QStringLiteral("密    码："), Edit6);
-    v->addWidget(group, 1);
     Label4 = statusLine(Label4Initial, QStringLiteral("Label4"), page);
-    v->addWidget(Label4);
 
     Button1 = pageButton(page, "Button1", QStringLiteral("上一步(&P)"), this, &Tnetsetdlg::Button1Click);
     BitBtn7 = pageButton(page, "BitBtn7", QStringLiteral("下一步(&N)"), this, &Tnetsetdlg::BitBtn7Click);
     BitBtn8 = pageButton(page, "BitBtn8", QStringLiteral("取消(&C)"), this, &Tnetsetdlg::BitBtn8Click);
-    v->addSpacing(6);
-    v->addLayout(buttonRow({Button1, BitBtn7, BitBtn8}));
+    addFoot(v, Label4, {Button1, BitBtn7, BitBtn8});
 
     connect(RadioButton6, &QRadioButton::clicked, this, &Tnetsetdlg::RadioButton6Click);
     connect(RadioButton7, &QRadioButton::clicked, this, &Tnetsetdlg::RadioButton7Click);
@@ -196,18 +218,12 @@ QWidget *Tnetsetdlg::buildPage2()
 QWidget *Tnetsetdlg::buildPage3()
 {
     auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(18, 14, 18, 14);
-    auto *group = new QGroupBox(QStringLiteral("版本选择："), page);
-    auto *g = new QVBoxLayout(group);
-    g->setContentsMargins(16, 14, 16, 12);
-    g->setSpacing(4);
-    RadioButton3 = new QRadioButton(QStringLiteral("单机版"), group);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    RadioButton4 = new QRadioButton(QStringLiteral("网络版(服务器端)"), group);
-    RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
-    RadioButton5 = new QRadioButton(QStringLiteral("网络版(客户端)"), group);
-    RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
+    QGroupBox *group = nullptr;
+    QVBoxLayout *v = pageLayout(page, QStringLiteral("版本选择："), group);
+    QVBoxLayout *g = choiceColumn(group);
+    RadioButton3 = choice(QStringLiteral("单机版"), "RadioButton3", group);
+    RadioButton4 = choice(QStringLiteral("网络版(服务器端)"), "RadioButton4", group);
+    RadioButton5 = choice(QStringLiteral("网络版(客户端)"), "RadioButton5", group);
     RadioButton3->setChecked(true);
     g->addWidget(RadioButton3);
     g->addWidget(RadioButton4);
@@ -215,15 +231,12 @@ QWidget *Tnetsetdlg::buildPage3()
     g->addWidget(RadioButton5);
     g->addWidget(note(QStringLiteral("客户端使用服务器端已经建立的数据库。"), group));
     g->addStretch(1);
-    v->addWidget(group, 1);
     Label5 = statusLine(Label5Initial, QStringLiteral("Label5"), page);
-    v->addWidget(Label5);
 
     Button2 = pageButton(page, "Button2", QStringLiteral("上一步(&P)"), this, &Tnetsetdlg::Button2Click);
     BitBtn5 = pageButton(page, "BitBtn5", QStringLiteral("完成(&F)"), this, &Tnetsetdlg::BitBtn5Click);
     BitBtn6 = pageButton(page, "BitBtn6", QStringLiteral("取消(&C)"), this, &Tnetsetdlg::BitBtn6Click);
-    v->addSpacing(6);
-    v->addLayout(buttonRow({Button2, BitBtn5, BitBtn6}));
+    addFoot(v, Label5, {Button2, BitBtn5, BitBtn6});
 
     return page;
 }
