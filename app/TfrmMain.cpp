@@ -47,6 +47,13 @@ const QString kDefaultPicture = QStringLiteral(":/pictures/MainBack.svg");
 // Blank pixels between a left-bar picture and its caption.
 constexpr int kCaptionGap = 8;
 
+// One line of a menu: an item's object name, caption and icon ("" none), or a separator.
+struct MenuLine {
+    const char *name = nullptr;
+    const char *caption = "";
+    const char *icon = "";
+};
+
 QString png(const char *name) { return QStringLiteral(":/icons/32/") + QLatin1String(name) + QStringLiteral(".png"); }
 QString svg(const char *name) { return QStringLiteral(":/icons/scalable/") + QLatin1String(name) + QStringLiteral(".svg"); }
 
@@ -200,101 +207,133 @@ QAction *TfrmMain::addItem(QMenu *menu, const char *name, const QString &caption
 void TfrmMain::buildMenu()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    // Adds the lines of a menu: items by object name, caption and icon, separators where the
+    // name is missing.
+    auto addItems = [this](QMenu *menu, std::initializer_list<MenuLine> lines) {
+        for (const MenuLine &l : lines) {
+            if (!l.name)
+                menu->addSeparator();
+            else
+                addItem(menu, l.name, QString::fromUtf8(l.caption), *l.icon ? png(l.icon) : QString());
+        }
+    };
 
     QMenu *m = addMenu(nullptr, "N_SystemSet", QStringLiteral("系统设置"));
-    addItem(m, "N_admin", QStringLiteral("用户设置"), png("system-users"));
-    addItem(m, "N_Sysparameter", QStringLiteral("系统参数设置"), png("preferences-system"));
-    addItem(m, "N_BookType", QStringLiteral("书籍类别设置"), png("folder"));
-    addItem(m, "N_ReaderType", QStringLiteral("读者类型设置"), png("contact-new"));
-    addItem(m, "N_BookConcern", QStringLiteral("出版社信息设置"), png("applications-office"));
-    addItem(m, "N_CardInforSet", QStringLiteral("借书证打印设置"), png("printer"));
-    addItem(m, "N_Z3950Servers", QStringLiteral("Z39.50/SRU 服务器设置"), png("internet-web-browser"));
+    addItems(m, {
+        {"N_admin", "用户设置", "system-users"},
+        {"N_Sysparameter", "系统参数设置", "preferences-system"},
+        {"N_BookType", "书籍类别设置", "folder"},
+        {"N_ReaderType", "读者类型设置", "contact-new"},
+        {"N_BookConcern", "出版社信息设置", "applications-office"},
+        {"N_CardInforSet", "借书证打印设置", "printer"},
+        {"N_Z3950Servers", "Z39.50/SRU 服务器设置", "internet-web-browser"},
+    });
     m->addSeparator();
     QMenu *back = addMenu(m, "N_BackGroup", QStringLiteral("背景设置"), png("preferences-desktop-wallpaper"));
-    addItem(back, "N_IniBackImage", QStringLiteral("默认背景"));
-    addItem(back, "N_DIYBackImage", QStringLiteral("自选背景"), png("image-x-generic"));
+    addItems(back, {
+        {"N_IniBackImage", "默认背景"},
+        {"N_DIYBackImage", "自选背景", "image-x-generic"},
+    });
     m->addSeparator();
-    addItem(m, "N_IniData", QStringLiteral("数据初始化"), png("edit-clear"));
-    addItem(m, "N_DataSet", QStringLiteral("网络版设置"), png("network-server"));
-    m->addSeparator();
-    addItem(m, "N_Quit", QStringLiteral("退出本系统"), png("system-log-out"));
+    addItems(m, {
+        {"N_IniData", "数据初始化", "edit-clear"},
+        {"N_DataSet", "网络版设置", "network-server"},
+        {},
+        {"N_Quit", "退出本系统", "system-log-out"},
+    });
 
     m = addMenu(nullptr, "N_DateManager", QStringLiteral("数据管理"));
-    addItem(m, "N_BookManager", QStringLiteral("图书管理"), png("x-office-address-book"));
-    addItem(m, "N_MagazineManager", QStringLiteral("期刊管理"), png("internet-news-reader"));
-    addItem(m, "N_ReaderManager", QStringLiteral("读者管理"), png("system-users"));
+    addItems(m, {
+        {"N_BookManager", "图书管理", "x-office-address-book"},
+        {"N_MagazineManager", "期刊管理", "internet-news-reader"},
+        {"N_ReaderManager", "读者管理", "system-users"},
+    });
     m->addSeparator()->setObjectName(QStringLiteral("N_LoadSeparator"));
     QMenu *marc = addMenu(m, "N_Marc", QStringLiteral("导入Marc数据"), png("document-open"));
-    addItem(marc, "N_MarcLoad", QStringLiteral("导入图书Marc数据"));
-    addItem(marc, "N_MarcLoadForMag", QStringLiteral("导入期刊Marc数据"));
+    addItems(marc, {
+        {"N_MarcLoad", "导入图书Marc数据"},
+        {"N_MarcLoadForMag", "导入期刊Marc数据"},
+    });
     QMenu *excel = addMenu(m, "N_ExcelLoad", QStringLiteral("导入Excl数据"), png("x-office-spreadsheet"));
-    addItem(excel, "ExcelFromBook", QStringLiteral("导入图书Excel数据"));
-    addItem(excel, "ExcelFromMagazine", QStringLiteral("导入期刊Excel数据"));
-    addItem(excel, "ExcelFromReader", QStringLiteral("导入读者Excel数据"));
+    addItems(excel, {
+        {"ExcelFromBook", "导入图书Excel数据"},
+        {"ExcelFromMagazine", "导入期刊Excel数据"},
+        {"ExcelFromReader", "导入读者Excel数据"},
+    });
 
     m = addMenu(nullptr, "N_BaseControl", QStringLiteral("基本操作"));
-    addItem(m, "N_RentBook", QStringLiteral("图书借阅"), png("go-next"));
-    addItem(m, "N_ReletBook", QStringLiteral("图书续借"), png("view-refresh"));
-    addItem(m, "N_BackBook", QStringLiteral("图书归还"), png("go-previous"));
-    m->addSeparator();
-    addItem(m, "N_RentMagazine", QStringLiteral("期刊借阅"), png("go-next"));
-    addItem(m, "N_ReletMagazine", QStringLiteral("期刊续借"), png("view-refresh"));
-    addItem(m, "N_BackMagazine", QStringLiteral("期刊归还"), png("go-previous"));
-    m->addSeparator();
-    addItem(m, "N_AddBook", QStringLiteral("新增图书"), png("x-office-address-book"));
-    addItem(m, "N_AddMagazine", QStringLiteral("新增期刊"), png("internet-news-reader"));
-    addItem(m, "N_AddReader", QStringLiteral("新增读者"), png("contact-new"));
-    m->addSeparator();
-    addItem(m, "N_ActiveFixedRent", QStringLiteral("包租充值"), png("package-x-generic"));
-    addItem(m, "N_LostControl", QStringLiteral("挂失解挂"), png("system-lock-screen"));
-    addItem(m, "N_LogOut", QStringLiteral("读者注销"), png("process-stop"));
-    m->addSeparator();
-    addItem(m, "N17", QStringLiteral("制作条码"), png("printer"));
+    addItems(m, {
+        {"N_RentBook", "图书借阅", "go-next"},
+        {"N_ReletBook", "图书续借", "view-refresh"},
+        {"N_BackBook", "图书归还", "go-previous"},
+        {},
+        {"N_RentMagazine", "期刊借阅", "go-next"},
+        {"N_ReletMagazine", "期刊续借", "view-refresh"},
+        {"N_BackMagazine", "期刊归还", "go-previous"},
+        {},
+        {"N_AddBook", "新增图书", "x-office-address-book"},
+        {"N_AddMagazine", "新增期刊", "internet-news-reader"},
+        {"N_AddReader", "新增读者", "contact-new"},
+        {},
+        {"N_ActiveFixedRent", "包租充值", "package-x-generic"},
+        {"N_LostControl", "挂失解挂", "system-lock-screen"},
+        {"N_LogOut", "读者注销", "process-stop"},
+        {},
+        {"N17", "制作条码", "printer"},
+    });
 
     m = addMenu(nullptr, "N_DataFind", QStringLiteral("数据查询"));
-    addItem(m, "N_FindBookInfor", QStringLiteral("图书资料数据查询"), png("edit-find"));
-    addItem(m, "N_FindMagazineInfor", QStringLiteral("期刊资料数据查询"), png("edit-find"));
-    addItem(m, "N_FindReaderInfor", QStringLiteral("读者资料数据查询"), png("edit-find"));
-    m->addSeparator();
-    addItem(m, "N_FindBookRentInfor", QStringLiteral("图书借阅数据查询"), png("system-search"));
-    addItem(m, "N_FindMagazineRentInfor", QStringLiteral("期刊借阅数据查询"), png("system-search"));
-    addItem(m, "N_FindBookReletInfor", QStringLiteral("图书续借记录查询"));
-    addItem(m, "N_FindMagazineReletInfor", QStringLiteral("期刊续借记录查询"));
-    addItem(m, "N_ActiveFixedRentInfor", QStringLiteral("读者包租充值查询"));
-    addItem(m, "N_FindReaderLostInfor", QStringLiteral("读者挂失解挂查询"));
-    addItem(m, "N_FindReaderLogOutInfor", QStringLiteral("读者注销记录查询"));
-    m->addSeparator();
-    addItem(m, "N_BookOut", QStringLiteral("图书到期未还数据"), png("dialog-warning"));
-    addItem(m, "N_MagazineOut", QStringLiteral("期刊到期未还数据"), png("dialog-warning"));
+    addItems(m, {
+        {"N_FindBookInfor", "图书资料数据查询", "edit-find"},
+        {"N_FindMagazineInfor", "期刊资料数据查询", "edit-find"},
+        {"N_FindReaderInfor", "读者资料数据查询", "edit-find"},
+        {},
+        {"N_FindBookRentInfor", "图书借阅数据查询", "system-search"},
+        {"N_FindMagazineRentInfor", "期刊借阅数据查询", "system-search"},
+        {"N_FindBookReletInfor", "图书续借记录查询"},
+        {"N_FindMagazineReletInfor", "期刊续借记录查询"},
+        {"N_ActiveFixedRentInfor", "读者包租充值查询"},
+        {"N_FindReaderLostInfor", "读者挂失解挂查询"},
+        {"N_FindReaderLogOutInfor", "读者注销记录查询"},
+        {},
+        {"N_BookOut", "图书到期未还数据", "dialog-warning"},
+        {"N_MagazineOut", "期刊到期未还数据", "dialog-warning"},
+    });
 
     m = addMenu(nullptr, "N_DataCount", QStringLiteral("数据分析"));
-    addItem(m, "N_BookDataAnalys", QStringLiteral("图书数据统计分析"), png("x-office-spreadsheet"));
-    addItem(m, "N_BookKindAnalys", QStringLiteral("图书分类统计分析"));
-    addItem(m, "N_BookInputAnaly", QStringLiteral("图书录入批次统计"));
-    addItem(m, "N_MagazineDataAnalys", QStringLiteral("期刊数据统计分析"));
-    addItem(m, "N_ReaderDataAnalys", QStringLiteral("读者数据统计分析"));
-    m->addSeparator();
-    addItem(m, "N_DaysDataAnalys", QStringLiteral("今日数据统计分析"), png("office-calendar"));
-    addItem(m, "N_MoneyDataAnalys", QStringLiteral("资金数据统计分析"), png("accessories-calculator"));
-    m->addSeparator();
-    addItem(m, "N_BookRentDataTaxis", QStringLiteral("图书借阅排名分析"));
-    addItem(m, "N_MagazineRentDataTaxis", QStringLiteral("期刊借阅排名分析"));
-    addItem(m, "N_ReaderRentDataTaxis", QStringLiteral("读者借阅排名分析"));
+    addItems(m, {
+        {"N_BookDataAnalys", "图书数据统计分析", "x-office-spreadsheet"},
+        {"N_BookKindAnalys", "图书分类统计分析"},
+        {"N_BookInputAnaly", "图书录入批次统计"},
+        {"N_MagazineDataAnalys", "期刊数据统计分析"},
+        {"N_ReaderDataAnalys", "读者数据统计分析"},
+        {},
+        {"N_DaysDataAnalys", "今日数据统计分析", "office-calendar"},
+        {"N_MoneyDataAnalys", "资金数据统计分析", "accessories-calculator"},
+        {},
+        {"N_BookRentDataTaxis", "图书借阅排名分析"},
+        {"N_MagazineRentDataTaxis", "期刊借阅排名分析"},
+        {"N_ReaderRentDataTaxis", "读者借阅排名分析"},
+    });
 
     m = addMenu(nullptr, "N_DateOptions", QStringLiteral("系统维护"));
-    addItem(m, "N_BackupData", QStringLiteral("数据备份"), png("document-save"));
-    addItem(m, "N_ReBackData", QStringLiteral("数据还原"), png("edit-undo"));
-    addItem(m, "N_CompactData", QStringLiteral("数据压缩"), png("drive-harddisk"));
-    addItem(m, "N_ClearData", QStringLiteral("数据清理"), png("edit-delete"));
-    m->addSeparator();
-    addItem(m, "N_ChangePas", QStringLiteral("修改登录密码"), png("system-lock-screen"));
+    addItems(m, {
+        {"N_BackupData", "数据备份", "document-save"},
+        {"N_ReBackData", "数据还原", "edit-undo"},
+        {"N_CompactData", "数据压缩", "drive-harddisk"},
+        {"N_ClearData", "数据清理", "edit-delete"},
+        {},
+        {"N_ChangePas", "修改登录密码", "system-lock-screen"},
+    });
 
     m = addMenu(nullptr, "N_HelpInfor", QStringLiteral("帮助"));
-    addItem(m, "N_IntroduceOfUse", QStringLiteral("使用帮助"), png("help-browser"));
-    addItem(m, "N_VisitUs", QStringLiteral("访问我们"), png("internet-web-browser"));
-    addItem(m, "N_Update", QStringLiteral("在线升级"), png("system-software-update"));
-    m->addSeparator();
-    addItem(m, "N_About", QStringLiteral("版本说明"), png("dialog-information"));
+    addItems(m, {
+        {"N_IntroduceOfUse", "使用帮助", "help-browser"},
+        {"N_VisitUs", "访问我们", "internet-web-browser"},
+        {"N_Update", "在线升级", "system-software-update"},
+        {},
+        {"N_About", "版本说明", "dialog-information"},
+    });
 }
 
 QToolButton *TfrmMain::addToolButton(QToolBar *bar, const char *name, const QString &caption, const QIcon &icon,
