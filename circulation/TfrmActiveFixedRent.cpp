@@ -60,6 +60,31 @@ QLabel *caption(const QString &text, QWidget *parent)
     return l;
 }
 
+// A captioned field of a form grid; a null field leaves its place empty.
+struct FormPair {
+    const char *caption = nullptr;
+    QWidget *field = nullptr;
+};
+
+// The grid of a group box laying its fields out two a row, each after its caption.
+QGridLayout *formGrid(QWidget *box, std::initializer_list<FormPair> pairs)
+{
+    auto *grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    int k = 0;
+    for (const FormPair &p : pairs) {
+        const int row = k / 2, column = (k % 2) * 2;
+        ++k;
+        if (!p.field) continue;
+        grid->addWidget(caption(QString::fromUtf8(p.caption), box), row, column);
+        grid->addWidget(p.field, row, column + 1);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return grid;
+}
+
 } // namespace
 
 TfrmActiveFixedRent::TfrmActiveFixedRent(const Database &db, QWidget *parent)
@@ -118,28 +143,15 @@ TfrmActiveFixedRent::TfrmActiveFixedRent(const Database &db, QWidget *parent)
     Pic->setObjectName(QStringLiteral("Pic"));
     Pic->setFixedSize(120, 150);
     Pic->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(info);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
-    grid->addWidget(caption(QStringLiteral("读者编号："), info), 0, 0);
-    grid->addWidget(R_Num, 0, 1);
-    grid->addWidget(caption(QStringLiteral("读者姓名："), info), 0, 2);
-    grid->addWidget(R_Name, 0, 3);
-    grid->addWidget(caption(QStringLiteral("读者性别："), info), 1, 0);
-    grid->addWidget(R_Sex, 1, 1);
-    grid->addWidget(caption(QStringLiteral("当前状态："), info), 1, 2);
-    grid->addWidget(R_State, 1, 3);
-    grid->addWidget(caption(QStringLiteral("当前类型："), info), 2, 0);
-    grid->addWidget(R_Type, 2, 1);
-    grid->addWidget(caption(QStringLiteral("包租金额："), info), 2, 2);
-    grid->addWidget(FixRent, 2, 3);
-    grid->addWidget(caption(QStringLiteral("包租数量："), info), 3, 0);
-    grid->addWidget(FixedNum, 3, 1);
-    grid->addWidget(caption(QStringLiteral("包租期限："), info), 3, 2);
-    grid->addWidget(FixedTime, 3, 3);
+    QGridLayout *grid = formGrid(info, {{"读者编号：", R_Num},
+                                        {"读者姓名：", R_Name},
+                                        {"读者性别：", R_Sex},
+                                        {"当前状态：", R_State},
+                                        {"当前类型：", R_Type},
+                                        {"包租金额：", FixRent},
+                                        {"包租数量：", FixedNum},
+                                        {"包租期限：", FixedTime}});
     grid->addWidget(Pic, 0, 4, 4, 1, Qt::AlignTop | Qt::AlignRight);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
 
     // What the operator may change before the recharge.
     auto *pay = new QGroupBox(QStringLiteral("充值信息"), this);
@@ -154,19 +166,10 @@ TfrmActiveFixedRent::TfrmActiveFixedRent(const Database &db, QWidget *parent)
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setMaxLength(255);          // the width of 包租充值.备注
     connect(ActiveDate, &QDateEdit::editingFinished, this, &TfrmActiveFixedRent::ActiveDateExit);
-    auto *payGrid = new QGridLayout(pay);
-    payGrid->setHorizontalSpacing(10);
-    payGrid->setVerticalSpacing(8);
-    payGrid->addWidget(caption(QStringLiteral("生效日期"), pay), 0, 0);
-    payGrid->addWidget(ActiveDate, 0, 1);
-    payGrid->addWidget(caption(QStringLiteral("失效日期"), pay), 0, 2);
-    payGrid->addWidget(LoseDate, 0, 3);
-    payGrid->addWidget(caption(QStringLiteral("实收金额"), pay), 1, 0);
-    payGrid->addWidget(CusPay, 1, 1);
+    QGridLayout *payGrid =
+        formGrid(pay, {{"生效日期", ActiveDate}, {"失效日期", LoseDate}, {"实收金额", CusPay}, {}});
     payGrid->addWidget(caption(QStringLiteral("备注信息"), pay), 2, 0);
     payGrid->addWidget(Memo, 2, 1, 1, 3);
-    payGrid->setColumnStretch(1, 1);
-    payGrid->setColumnStretch(3, 1);
 
     // No default button: Enter in the number field must never recharge.
     auto makeButton = [this](const QString &text, const char *name) {
