@@ -80,32 +80,32 @@ TfrmAddOrEditTypeOfReader::TfrmAddOrEditTypeOfReader(const Database &db, QWidget
     basicGrid->setColumnStretch(1, 3);
     basicGrid->setColumnStretch(3, 2);
 
-    const QString perDay = QStringLiteral("/天");
-    auto *books = new QGroupBox(QStringLiteral("图书借阅参数"), this);
-    books->setObjectName(QStringLiteral("BookGroup"));
-    BRN_limit = makeCount(books, "BRN_limit", QStringLiteral("本"), ReaderTypes::MaxCount);
-    BRD_limit = makeCount(books, "BRD_limit", QStringLiteral("天"), ReaderTypes::MaxCount);
-    BD_Rent = makeMoney(books, "BD_Rent", perDay);
-    BD_Mulct = makeMoney(books, "BD_Mulct", perDay);
-    auto *bookGrid = groupGrid(books);
-    addRow(bookGrid, 0, 0, QStringLiteral("可借数量："), BRN_limit);
-    addRow(bookGrid, 1, 0, QStringLiteral("可借天数："), BRD_limit);
-    addRow(bookGrid, 2, 0, QStringLiteral("每日租金："), BD_Rent);
-    addRow(bookGrid, 3, 0, QStringLiteral("超期罚金："), BD_Mulct);
-    bookGrid->setColumnStretch(1, 1);
-
-    auto *magazines = new QGroupBox(QStringLiteral("期刊借阅参数"), this);
-    magazines->setObjectName(QStringLiteral("MagazineGroup"));
-    MRN_limit = makeCount(magazines, "MRN_limit", QStringLiteral("本"), ReaderTypes::MaxCount);
-    MRD_limit = makeCount(magazines, "MRD_limit", QStringLiteral("天"), ReaderTypes::MaxCount);
-    MD_Rent = makeMoney(magazines, "MD_Rent", perDay);
-    MD_Mulct = makeMoney(magazines, "MD_Mulct", perDay);
-    auto *magazineGrid = groupGrid(magazines);
-    addRow(magazineGrid, 0, 0, QStringLiteral("可借数量："), MRN_limit);
-    addRow(magazineGrid, 1, 0, QStringLiteral("可借天数："), MRD_limit);
-    addRow(magazineGrid, 2, 0, QStringLiteral("每日租金："), MD_Rent);
-    addRow(magazineGrid, 3, 0, QStringLiteral("超期罚金："), MD_Mulct);
-    magazineGrid->setColumnStretch(1, 1);
+    // The lending terms of books or periodicals: how many, how long, the daily rent and the fine.
+    struct LendingNames {
+        const char *quota, *days, *rent, *fine;
+    };
+    auto lendingGroup = [this](const QString &title, const char *groupName, const LendingNames &names,
+                               QSpinBox *&quota, QSpinBox *&days, MoneyEdit *&rent, MoneyEdit *&fine) {
+        const QString perDay = QStringLiteral("/天");
+        auto *group = new QGroupBox(title, this);
+        group->setObjectName(QString::fromLatin1(groupName));
+        quota = makeCount(group, names.quota, QStringLiteral("本"), ReaderTypes::MaxCount);
+        days = makeCount(group, names.days, QStringLiteral("天"), ReaderTypes::MaxCount);
+        rent = makeMoney(group, names.rent, perDay);
+        fine = makeMoney(group, names.fine, perDay);
+        auto *grid = groupGrid(group);
+        addRow(grid, 0, 0, QStringLiteral("可借数量："), quota);
+        addRow(grid, 1, 0, QStringLiteral("可借天数："), days);
+        addRow(grid, 2, 0, QStringLiteral("每日租金："), rent);
+        addRow(grid, 3, 0, QStringLiteral("超期罚金："), fine);
+        grid->setColumnStretch(1, 1);
+        return group;
+    };
+    auto *books = lendingGroup(QStringLiteral("图书借阅参数"), "BookGroup", {"BRN_limit", "BRD_limit", "BD_Rent", "BD_Mulct"},
+                               BRN_limit, BRD_limit, BD_Rent, BD_Mulct);
+    auto *magazines =
+        lendingGroup(QStringLiteral("期刊借阅参数"), "MagazineGroup", {"MRN_limit", "MRD_limit", "MD_Rent", "MD_Mulct"},
+                     MRN_limit, MRD_limit, MD_Rent, MD_Mulct);
 
     auto *term = new QGroupBox(QStringLiteral("借书证有效期限制"), this);
     term->setObjectName(QStringLiteral("TermGroup"));
