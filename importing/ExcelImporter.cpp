@@ -291,6 +291,7 @@ ExcelImporter::BatchResult ExcelImporter::importBatch(const QList<QStringList> &
     QString failure;
     try {
         if (reader) ReaderRecords::ensureNumberIndex(db_);
+        const BulkWrite bulk(db_);
         Transaction tx(db_);
         QString next;   // the next automatic copy number
         if (reader) {

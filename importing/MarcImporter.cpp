@@ -225,6 +225,7 @@ MarcImporter::BatchResult MarcImporter::importBatch(const QList<QStringList> &ro
     BatchResult result;
     QString failure;
     try {
+        const BulkWrite bulk(db_);
         Transaction tx(db_);
         // Numbers are handed out under the same lock the editors save under, and everything
         // the batch reads to hand them out is read after the lock is taken.

@@ -25,7 +25,7 @@ class MarcImporter {
 public:
     MarcImporter(const Database &db, const Clock &clock, MessageSink &sink, MarcKind kind, int numberWidth);
 
-    static constexpr int BatchSize = 200;
+    static constexpr int BatchSize = 2000;
 
     struct Failure {
         int row = 0;            // index into the batch

@@ -81,6 +81,9 @@ bool Database::open(const DbConfig &config)
             // Every commit reaches the disk before it is reported: a loan shown as lent stays
             // lent after a power cut (NORMAL may lose the last commits of the log).
             run(QStringLiteral("PRAGMA synchronous=FULL"));
+            // 64 MB of pages kept in memory (the default is 2 MB): a catalogue of a million
+            // copies and its indexes are read and written with far fewer trips to the file.
+            run(QStringLiteral("PRAGMA cache_size=-65536"));
         } catch (const DbError &e) {
             lastError_ = e.message();
             db.close();
@@ -297,6 +300,25 @@ void Transaction::commit()
     }
     --db_.depth_;
     done_ = true;
+}
+
+BulkWrite::BulkWrite(const Database &db) : db_(db)
+{
+    if (db_.kind() != TDBObject::pSQLite || db_.transactionDepth() > 0) return;
+    tempStore_ = db_.scalar(QStringLiteral("PRAGMA temp_store"));
+    checkpoint_ = db_.scalar(QStringLiteral("PRAGMA wal_autocheckpoint"));
+    db_.run(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    db_.run(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
+}
+
+BulkWrite::~BulkWrite()
+{
+    if (tempStore_.isNull()) return;
+    try {
+        db_.run(QStringLiteral("PRAGMA temp_store=%1").arg(tempStore_.toInt()));
+        db_.run(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(checkpoint_.toInt()));
+    } catch (const DbError &) {
+    }
 }
 
 AdvisoryLock::AdvisoryLock(const Database &db, qint64 key) : db_(db), key_(key)

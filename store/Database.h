@@ -123,6 +123,25 @@ private:
     bool done_ = false;
 };
 
+// Many rows written one after another (an import). On SQLite every statement that touches a
+// copy table keeps the old content of the pages it changes, in case it must be undone; with
+// the table's many indexes that is tens of kilobytes per row, written to a temporary file by
+// default. While a BulkWrite lives that journal is kept in memory instead, which makes an import
+// several times faster, and the log is copied into the database file every 40 MB rather than
+// every 4 MB, so that index pages changed by several batches are copied once. Nothing changes on
+// PostgreSQL. Create it outside any transaction.
+class BulkWrite {
+public:
+    explicit BulkWrite(const Database &db);
+    ~BulkWrite();
+    BulkWrite(const BulkWrite &) = delete;
+    BulkWrite &operator=(const BulkWrite &) = delete;
+private:
+    const Database &db_;
+    QVariant tempStore_;    // the settings to restore; null when nothing was changed
+    QVariant checkpoint_;
+};
+
 // Serialises work that several workstations may start at the same moment (schema upgrade,
 // start-up sweeps). A session-level advisory lock on PostgreSQL; nothing on SQLite, whose
 // writers are serialised by the file lock.

@@ -26,6 +26,7 @@ private slots:
     void secondWriterWaitsForFirst();
     void serialisedWritersTakeTurns();
     void commitsReachTheDisk();
+    void bulkWriteIsUndoneAfterwards();
 };
 
 static void makeTable(Database &db)
@@ -197,6 +198,34 @@ void TestDatabase::commitsReachTheDisk()
     // FULL (2): the write-ahead log is synced at every commit, so a commit survives a power cut.
     QCOMPARE(t.db().scalar("PRAGMA synchronous").toInt(), 2);
     QCOMPARE(t.db().scalar("PRAGMA journal_mode").toString(), QString("wal"));
+}
+
+void TestDatabase::bulkWriteIsUndoneAfterwards()
+{
+    if (currentEngine() != TDBObject::pSQLite) QSKIP("nothing to change on PostgreSQL");
+    TestDb t(currentEngine());
+    makeTable(t.db());
+    const QVariant store = t.db().scalar("PRAGMA temp_store");
+    const QVariant checkpoint = t.db().scalar("PRAGMA wal_autocheckpoint");
+    {
+        const BulkWrite bulk(t.db());
+        QCOMPARE(t.db().scalar("PRAGMA temp_store").toInt(), 2);
+        // A failing row inside a savepoint is still undone alone with the journal in memory.
+        Transaction tx(t.db());
+        t.db().exec("insert into 图书资料 (图书编号) values ('a')");
+        t.db().run("SAVEPOINT row");
+        t.db().exec("insert into 图书资料 (图书编号) values ('b')");
+        t.db().run("ROLLBACK TO SAVEPOINT row");
+        t.db().run("RELEASE SAVEPOINT row");
+        tx.commit();
+    }
+    QCOMPARE(t.db().scalar("select count(*) from 图书资料").toInt(), 1);
+    QCOMPARE(t.db().scalar("PRAGMA temp_store"), store);
+    QCOMPARE(t.db().scalar("PRAGMA wal_autocheckpoint"), checkpoint);
+    // Inside a transaction the settings cannot change and are left alone.
+    Transaction tx(t.db());
+    const BulkWrite inner(t.db());
+    QCOMPARE(t.db().scalar("PRAGMA temp_store"), store);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
