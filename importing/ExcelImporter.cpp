@@ -148,6 +148,8 @@ std::optional<QVariant> ExcelImporter::cellValue(ColumnType type, const QString 
         if (why) *why = quoted(cell) + what;
         return std::nullopt;
     };
+    // A formula that failed in the spreadsheet: the cell holds no value to store.
+    if (CellText::isErrorValue(t)) return refuse(QStringLiteral("是公式的错误值"));
     switch (type) {
     case ColumnType::Integer: {
         if (t.isEmpty()) return QVariant(0);

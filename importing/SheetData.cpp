@@ -41,6 +41,37 @@ void SheetData::finish()
 
 namespace CellText {
 
+bool isDateFormatCode(const QString &code)
+{
+    QString bare;
+    bool quoted = false;
+    int bracket = 0;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        else if (quoted) continue;
+        else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) ++i;
+        else if (c == QLatin1Char('[')) ++bracket;
+        else if (c == QLatin1Char(']')) bracket = qMax(0, bracket - 1);
+        else if (bracket == 0) bare += c.toLower();
+    }
+    return bare.contains(QLatin1Char('y')) || bare.contains(QLatin1Char('d')) ||
+           (bare.contains(QLatin1Char('m')) && !bare.contains(QLatin1Char('h')) && !bare.contains(QLatin1Char('s')));
+}
+
+bool isBuiltInDateFormat(int id)
+{
+    return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
+}
+
+bool isErrorValue(const QString &text)
+{
+    static const QStringList errors{QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
+                                    QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
+                                    QStringLiteral("#N/A")};
+    return errors.contains(text.trimmed());
+}
+
 QString number(double value)
 {
     if (!std::isfinite(value)) return QString::number(value);

@@ -38,4 +38,11 @@ QString serialDate(double serial, bool date1904 = false);
 // An ISO date or date-time text ("2024-03-01", "2024-03-01T10:20:00") as yyyy-MM-dd, or
 // yyyy-MM-dd HH:mm:ss when it carries a time of day; other text unchanged.
 QString isoDate(const QString &text);
+// Whether a number format shows a date: a format code with day, month or year letters outside
+// quoted text, escapes and [colour]/[condition] brackets, or one of the built-in date formats
+// (by number; the same numbers in .xlsx and .xls).
+bool isDateFormatCode(const QString &code);
+bool isBuiltInDateFormat(int id);
+// Whether a text is one of the error values a failed formula shows (#DIV/0!, #N/A, ...).
+bool isErrorValue(const QString &text);
 }

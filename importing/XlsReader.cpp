@@ -1,5 +1,7 @@
 #include "XlsReader.h"
 
+#include "XlsFormulas.h"
+
 #include <QFile>
 #include <freexl.h>
 
@@ -63,6 +65,7 @@ bool read(const QString &path, SheetData &sheet, QString &error)
             }
             if (!text.isEmpty()) sheet.set(int(r), int(c), text);
         }
+    XlsFormulas::read(path, sheet);
     sheet.finish();
     return true;
 }

@@ -42,31 +42,6 @@ QStringList sharedStrings(const QByteArray &data)
     return out;
 }
 
-// Whether a number format shows a date: the built-in date formats, or a format code with day,
-// month or year letters outside quoted text, escapes and [colour]/[condition] brackets.
-bool isDateFormatCode(const QString &code)
-{
-    QString bare;
-    bool quoted = false;
-    int bracket = 0;
-    for (int i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i);
-        if (c == QLatin1Char('"')) quoted = !quoted;
-        else if (quoted) continue;
-        else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) ++i;
-        else if (c == QLatin1Char('[')) ++bracket;
-        else if (c == QLatin1Char(']')) bracket = qMax(0, bracket - 1);
-        else if (bracket == 0) bare += c.toLower();
-    }
-    return bare.contains(QLatin1Char('y')) || bare.contains(QLatin1Char('d')) ||
-           (bare.contains(QLatin1Char('m')) && !bare.contains(QLatin1Char('h')) && !bare.contains(QLatin1Char('s')));
-}
-
-bool isBuiltInDateFormat(int id)
-{
-    return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
-}
-
 // For each cell style (index into cellXfs) whether it shows a date.
 QList<bool> dateStyles(const QByteArray &data)
 {
@@ -79,12 +54,12 @@ QList<bool> dateStyles(const QByteArray &data)
         if (xml.isStartElement()) {
             if (xml.name() == QLatin1String("numFmt")) {
                 const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                customDate.insert(id, isDateFormatCode(xml.attributes().value(QLatin1String("formatCode")).toString()));
+                customDate.insert(id, CellText::isDateFormatCode(xml.attributes().value(QLatin1String("formatCode")).toString()));
             } else if (xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = true;
             } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
                 const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                styles.append(customDate.contains(id) ? customDate.value(id) : isBuiltInDateFormat(id));
+                styles.append(customDate.contains(id) ? customDate.value(id) : CellText::isBuiltInDateFormat(id));
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
             inCellXfs = false;

@@ -11,4 +11,4 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y \
   libsqlite3-dev sqlite3 postgresql postgresql-client \
   xvfb xauth fonts-noto-cjk fonts-wqy-zenhei \
   libxlsxwriter-dev poppler-utils unzip libzint-dev zbar-tools \
-  libyaz-dev yaz libfreexl-dev libminizip-dev libxml2-dev
+  libyaz-dev yaz libfreexl-dev libgsf-1-dev libminizip-dev libxml2-dev

@@ -223,7 +223,8 @@ void TestExcelImporter::legacyWorkbookImported()
 {
     // The .xls book sheet read from disk and written as periodicals: the ISBN stored as a
     // number keeps its 13 digits, dated cells and a typed date both land as dates, a price
-    // typed as a number is kept and a merged title fills its first column only.
+    // typed as a number and one computed by a formula are kept and a merged title fills its
+    // first column only.
     Fixture f;
     SheetData sheet;
     QString error;
@@ -246,6 +247,7 @@ void TestExcelImporter::legacyWorkbookImported()
     QCOMPARE(q.value(2).toString(), text("9787111213826"));
     QCOMPARE(q.value(3).toString(), text("曹雪芹"));
     QCOMPARE(SqlDate::toDate(q.value(4)), QDate(2024, 3, 1));
+    QCOMPARE(Money::fromDb(q.value(5)).toPlain(), text("59.70"));   // a formula's last value
     QVERIFY(q.next());
     QCOMPARE(q.value(1).toString(), text("O'Brien \"诗\"选"));
     QCOMPARE(q.value(2).toString(), text("9787111076636"));
@@ -268,6 +270,7 @@ void TestExcelImporter::badCellsAreListedNotStored_data()
     QTest::newRow("word as whole number") << book << text("种次号") << text("abc") << text("种次号：“abc”不是整数");
     QTest::newRow("fraction as whole number") << book << text("种次号") << text("2.5") << text("种次号：“2.5”不是整数");
     QTest::newRow("word as price") << book << text("定价") << text("十元") << text("定价：“十元”不是金额");
+    QTest::newRow("failed formula") << book << text("作者信息") << text("#DIV/0!") << text("作者信息：“#DIV/0!”是公式的错误值");
     QTest::newRow("negative price") << book << text("定价") << text("-5") << text("定价：“-5”不能为负数");
     QTest::newRow("too wide") << book << text("出版社") << QString(51, QChar(0x793E))
                               << text("出版社的内容过长，最多只能输入50个字符！");

@@ -4,10 +4,12 @@
 #include "CsvReader.h"
 #include "SheetFixture.h"
 #include "WorkbookReader.h"
+#include "XlsFormulas.h"
 
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 
 using namespace SheetFixture;
 
@@ -55,6 +57,44 @@ Members handMadeXlsx()
     };
 }
 
+// One BIFF record: type, length, data.
+QByteArray biff(quint16 type, const QByteArray &data)
+{
+    QByteArray r;
+    for (quint16 v : {type, quint16(data.size())}) r += char(v & 0xFF), r += char(v >> 8);
+    return r + data;
+}
+
+QByteArray le16(quint16 v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); }
+
+QByteArray le32(quint32 v) { return le16(quint16(v & 0xFFFF)) + le16(quint16(v >> 16)); }
+
+// A FORMULA record at row 0 with its cached result (8 bytes) and no formula tokens.
+QByteArray formula(quint16 column, quint16 xf, const QByteArray &result)
+{
+    return biff(0x0006, le16(0) + le16(column) + le16(xf) + result + le16(0) + le32(0) + le16(0));
+}
+
+QByteArray number(double v)
+{
+    QByteArray b(8, '\0');
+    std::memcpy(b.data(), &v, 8);
+    return b;
+}
+
+// A result that is not a number: type (0 text, 1 boolean, 2 error) and its value byte.
+QByteArray special(quint8 type, quint8 value) { return QByteArray(1, char(type)) + '\0' + char(value) + QByteArray(3, '\0') + "\xFF\xFF"; }
+
+// A workbook stream: the globals (BIFF version, extra records, one sheet) and the sheet's records.
+QByteArray workbookStream(quint16 version, const QByteArray &globals, const QByteArray &sheet)
+{
+    const QByteArray bof = biff(0x0809, le16(version) + le16(0x0005) + QByteArray(4, '\0'));
+    const QByteArray eof = biff(0x000A, {});
+    const qsizetype globalsSize = bof.size() + globals.size() + 4 + 8 + eof.size();   // BOUNDSHEET: 8 bytes
+    const QByteArray head = bof + globals + biff(0x0085, le32(quint32(globalsSize)) + le16(0) + "\x01S") + eof;
+    return head + biff(0x0809, le16(version) + le16(0x0010) + QByteArray(4, '\0')) + sheet + eof;
+}
+
 } // namespace
 
 class TestWorkbookReaders : public QObject {
@@ -68,6 +108,9 @@ private slots:
     void csvEncodings();
     void csvQuoting();
     void xlsThroughFreeXl();
+    void xlsFormulasFromLibreOffice();
+    void xlsFormulaRecords_data();
+    void xlsFormulaRecords();
     void unreadableFiles_data();
     void unreadableFiles();
     void zipsThatCannotBeRead();
@@ -194,13 +237,66 @@ void TestWorkbookReaders::xlsThroughFreeXl()
     QCOMPARE(s.columns, 5);
     QCOMPARE(s.rows.at(0), (QStringList{text("图书名称"), text("标准ISBN"), text("作者信息"), text("出版日期"), text("定价")}));
     QCOMPARE(s.rows.at(1).mid(0, 4), (QStringList{text("红楼梦"), text("9787111213826"), text("曹雪芹"), text("2024-03-01")}));
-    QEXPECT_FAIL("", "FreeXL 1.0 passes over formula records: their last values are not read", Continue);
     QCOMPARE(s.cell(2, 5), text("59.7"));
     QCOMPARE(s.rows.at(2), (QStringList{text("O'Brien \"诗\"选"), text("9787111076636"), text("罗贯中"), text("2023-12-31"),
                                         text("12")}));
     QCOMPARE(s.rows.at(3), QStringList(5, QString()));   // the empty row keeps its place
     // A merged area holds its value in its top-left cell only.
     QCOMPARE(s.rows.at(4), (QStringList{text("合并"), QString(), text("施耐庵"), text("1990-05-06 12:00:00"), QString()}));
+}
+
+void TestWorkbookReaders::xlsFormulasFromLibreOffice()
+{
+    // formulas.xls is saved by LibreOffice (fixtures/make_formulas_xls.sh) with every cell of
+    // rows 2 and 3 but two computed by a formula.
+    SheetData s;
+    QString error;
+    QVERIFY2(WorkbookReader::read(QStringLiteral(XLS_FORMULAS_FIXTURE), s, error), qPrintable(error));
+    QCOMPARE(s.rowCount(), 3);
+    QCOMPARE(s.rows.at(1), (QStringList{text("红楼梦"), text("9787111213826"), text("曹雪芹"), text("2024-03-01"), text("59.7")}));
+    QCOMPARE(s.rows.at(2), (QStringList{text("TRUE"), text("#DIV/0!"), QString(), text("红楼梦（续）"), text("12")}));
+}
+
+void TestWorkbookReaders::xlsFormulaRecords_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QStringList>("cells");
+    // Excel 95: texts in the workbook's code page (936), a date format of the workbook's own.
+    const QByteArray gbk = QStringEncoder("GB18030").encode(text("红楼梦"));
+    QTest::newRow("BIFF5") << workbookStream(0x0500,
+                                             biff(0x0042, le16(936)) + biff(0x041E, le16(164) + char(8) + "yyyy/m/d") +
+                                                 biff(0x00E0, le16(0) + le16(0)) + biff(0x00E0, le16(0) + le16(164)),
+                                             formula(0, 0, special(0, 0)) + biff(0x0207, le16(quint16(gbk.size())) + gbk) +
+                                                 formula(1, 1, number(45352)) + formula(2, 0, number(59.7)) +
+                                                 formula(3, 0, special(1, 0)))
+                           << QStringList{text("红楼梦"), text("2024-03-01"), text("59.7"), text("FALSE")};
+    // Excel 97: a text in one-byte characters going on in a CONTINUE record in two-byte ones; a
+    // built-in date format (14); a chart inside the sheet with a formula of its own, not read.
+    QByteArray wide;
+    for (const char16_t c : text("楼梦").toStdU16String()) wide += le16(c);
+    const QByteArray chart = biff(0x0809, le16(0x0600) + le16(0x0020) + QByteArray(4, '\0')) +
+                             formula(4, 0, number(1)) + biff(0x000A, {});
+    QTest::newRow("BIFF8") << workbookStream(0x0600, biff(0x00E0, le16(0) + le16(0)) + biff(0x00E0, le16(0) + le16(14)),
+                                             formula(0, 0, special(0, 0)) + biff(0x0207, le16(4) + '\0' + "AB") +
+                                                 biff(0x003C, QByteArray(1, '\x01') + wide) + chart +
+                                                 formula(1, 1, number(45352.5)) + formula(2, 0, special(2, 0x2A)))
+                           << QStringList{text("AB楼梦"), text("2024-03-01 12:00:00"), text("#N/A")};
+    // An encrypted workbook adds nothing.
+    QTest::newRow("encrypted") << workbookStream(0x0600, biff(0x002F, QByteArray(6, '\0')), formula(0, 0, number(1)))
+                               << QStringList();
+    // A record that claims more bytes than the stream holds ends the reading, nothing is guessed.
+    QTest::newRow("cut short") << workbookStream(0x0600, {}, formula(0, 0, number(7)) + biff(0x0006, QByteArray(20, '\0')).left(10))
+                               << QStringList{text("7")};
+}
+
+void TestWorkbookReaders::xlsFormulaRecords()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QStringList, cells);
+    SheetData s;
+    XlsFormulas::readStream(stream, s);
+    s.finish();
+    QCOMPARE(s.rows.value(0), cells);
 }
 
 void TestWorkbookReaders::unreadableFiles_data()
