@@ -304,17 +304,29 @@ void Transaction::commit()
 
 BulkWrite::BulkWrite(const Database &db) : db_(db)
 {
-    if (db_.kind() != TDBObject::pSQLite || db_.transactionDepth() > 0) return;
+    if (db_.transactionDepth() > 0) return;
+    if (db_.kind() == TDBObject::pPostgres) {
+        db_.run(QStringLiteral("SET enable_bitmapscan = off"));
+        db_.run(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+        changed_ = true;
+        return;
+    }
     tempStore_ = db_.scalar(QStringLiteral("PRAGMA temp_store"));
     checkpoint_ = db_.scalar(QStringLiteral("PRAGMA wal_autocheckpoint"));
     db_.run(QStringLiteral("PRAGMA temp_store=MEMORY"));
     db_.run(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
+    changed_ = true;
 }
 
 BulkWrite::~BulkWrite()
 {
-    if (tempStore_.isNull()) return;
+    if (!changed_) return;
     try {
+        if (db_.kind() == TDBObject::pPostgres) {
+            db_.run(QStringLiteral("RESET enable_bitmapscan"));
+            db_.run(QStringLiteral("RESET plan_cache_mode"));
+            return;
+        }
         db_.run(QStringLiteral("PRAGMA temp_store=%1").arg(tempStore_.toInt()));
         db_.run(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(checkpoint_.toInt()));
     } catch (const DbError &) {

@@ -123,13 +123,17 @@ private:
     bool done_ = false;
 };
 
-// Many rows written one after another (an import). On SQLite every statement that touches a
-// copy table keeps the old content of the pages it changes, in case it must be undone; with
-// the table's many indexes that is tens of kilobytes per row, written to a temporary file by
-// default. While a BulkWrite lives that journal is kept in memory instead, which makes an import
-// several times faster, and the log is copied into the database file every 40 MB rather than
-// every 4 MB, so that index pages changed by several batches are copied once. Nothing changes on
-// PostgreSQL. Create it outside any transaction.
+// Many rows written one after another (an import), each after a few look-ups by exact value.
+// On SQLite every statement that touches a copy table keeps the old content of the pages it
+// changes, in case it must be undone; with the table's many indexes that is tens of kilobytes
+// per row, written to a temporary file by default. While a BulkWrite lives that journal is kept
+// in memory instead, which makes an import several times faster, and the log is copied into
+// the database file every 40 MB rather than every 4 MB, so that index pages changed by several
+// batches are copied once. On PostgreSQL the trigram indexes of the catalogue's text search
+// also answer exact matches, and the planner takes them for a title even when its trigrams are
+// shared by most of the catalogue (a millisecond and more per row, growing with the catalogue);
+// they can only be read by bitmap scans, which are off while a BulkWrite lives, so exact
+// look-ups go by the ordinary indexes. Create it outside any transaction.
 class BulkWrite {
 public:
     explicit BulkWrite(const Database &db);
@@ -138,7 +142,8 @@ public:
     BulkWrite &operator=(const BulkWrite &) = delete;
 private:
     const Database &db_;
-    QVariant tempStore_;    // the settings to restore; null when nothing was changed
+    bool changed_ = false;
+    QVariant tempStore_;    // SQLite's settings to restore
     QVariant checkpoint_;
 };
 

@@ -202,15 +202,20 @@ void TestDatabase::commitsReachTheDisk()
 
 void TestDatabase::bulkWriteIsUndoneAfterwards()
 {
-    if (currentEngine() != TDBObject::pSQLite) QSKIP("nothing to change on PostgreSQL");
     TestDb t(currentEngine());
     makeTable(t.db());
-    const QVariant store = t.db().scalar("PRAGMA temp_store");
-    const QVariant checkpoint = t.db().scalar("PRAGMA wal_autocheckpoint");
+    const bool sqlite = currentEngine() == TDBObject::pSQLite;
+    // The settings a bulk write changes, as one text to compare before, during and after.
+    auto settings = [&] {
+        if (sqlite)
+            return t.db().scalar("PRAGMA temp_store").toString() + "/" + t.db().scalar("PRAGMA wal_autocheckpoint").toString();
+        return t.db().scalar("show enable_bitmapscan").toString() + "/" + t.db().scalar("show plan_cache_mode").toString();
+    };
+    const QString before = settings();
     {
         const BulkWrite bulk(t.db());
-        QCOMPARE(t.db().scalar("PRAGMA temp_store").toInt(), 2);
-        // A failing row inside a savepoint is still undone alone with the journal in memory.
+        QCOMPARE(settings(), sqlite ? QString("2/10000") : QString("off/force_custom_plan"));
+        // A failing row inside a savepoint is still undone alone.
         Transaction tx(t.db());
         t.db().exec("insert into 图书资料 (图书编号) values ('a')");
         t.db().run("SAVEPOINT row");
@@ -220,12 +225,11 @@ void TestDatabase::bulkWriteIsUndoneAfterwards()
         tx.commit();
     }
     QCOMPARE(t.db().scalar("select count(*) from 图书资料").toInt(), 1);
-    QCOMPARE(t.db().scalar("PRAGMA temp_store"), store);
-    QCOMPARE(t.db().scalar("PRAGMA wal_autocheckpoint"), checkpoint);
-    // Inside a transaction the settings cannot change and are left alone.
+    QCOMPARE(settings(), before);
+    // Inside a transaction the settings are left alone (SQLite cannot change them there).
     Transaction tx(t.db());
     const BulkWrite inner(t.db());
-    QCOMPARE(t.db().scalar("PRAGMA temp_store"), store);
+    QCOMPARE(settings(), before);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
