@@ -220,8 +220,9 @@ int runMarcBench(const QStringList &args)
         const double cpuStart = cpuSeconds();
         const QList<QStringList> parsed = parseAll(data);
         int imported = 0, failed = 0;
-        for (qsizetype at = 0; at < parsed.size(); at += MarcImporter::BatchSize) {
-            const MarcImporter::BatchResult r = importer.importBatch(parsed.mid(at, MarcImporter::BatchSize));
+        const int batch = MarcImporter::batchSize(*db);
+        for (qsizetype at = 0; at < parsed.size(); at += batch) {
+            const MarcImporter::BatchResult r = importer.importBatch(parsed.mid(at, batch));
             imported += r.imported;
             failed += int(r.failures.size());
             if (r.stopped) break;

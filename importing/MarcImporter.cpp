@@ -52,6 +52,11 @@ MarcImporter::MarcImporter(const Database &db, const Clock &clock, MessageSink &
     if (kind_ == MarcKind::Book) callNumberWidth_ = CatalogueRules::textWidth(t.table, QStringLiteral("索书号"));
 }
 
+int MarcImporter::batchSize(const Database &db)
+{
+    return db.kind() == TDBObject::pSQLite ? 2000 : 500;
+}
+
 QString MarcImporter::storedPrice(const QString &shown)
 {
     bool ok = false;

@@ -25,7 +25,11 @@ class MarcImporter {
 public:
     MarcImporter(const Database &db, const Clock &clock, MessageSink &sink, MarcKind kind, int numberWidth);
 
-    static constexpr int BatchSize = 2000;
+    // Rows a batch (one transaction) holds. On SQLite each commit writes every index page the
+    // batch changed, and the copy table's indexes change a page for nearly every row, so fewer,
+    // larger commits are much faster; PostgreSQL gains little from more than a few hundred rows,
+    // and a smaller batch keeps the window quicker to answer between batches.
+    static int batchSize(const Database &db);
 
     struct Failure {
         int row = 0;            // index into the batch

@@ -392,11 +392,12 @@ void TfrmInputDataByMarc::importChecked()
     const MarcImporter importer(db_, screenClock(), screenSink(), kind_, width);
     const int columns = DataList->columnCount();
     const int total = int(chosen.size());
+    const int batch = MarcImporter::batchSize(db_);
     int imported = 0, failed = 0;
     bool abandoned = false, stopped = false;
     const QColor red(255, 0, 0);
-    for (int at = 0; at < total && !stopped; at += MarcImporter::BatchSize) {
-        const QList<QTreeWidgetItem *> items = chosen.mid(at, MarcImporter::BatchSize);
+    for (int at = 0; at < total && !stopped; at += batch) {
+        const QList<QTreeWidgetItem *> items = chosen.mid(at, batch);
         QList<QStringList> rows;
         for (QTreeWidgetItem *item : items) {
             QStringList values;
@@ -427,7 +428,7 @@ void TfrmInputDataByMarc::importChecked()
         ErrorCountShow->setText(countText(failed));
         InputPercentShow->setText(QString::number(qRound(100.0 * (at + items.size()) / total)) + QLatin1Char('%'));
         if (failed > 0) ErrorGroup->show();
-        if (!stopped && at + MarcImporter::BatchSize < total &&
+        if (!stopped && at + batch < total &&
             stepAndAskToStop(QStringLiteral("数据导入尚未完成,确定要放弃么？"))) {
             abandoned = true;
             break;

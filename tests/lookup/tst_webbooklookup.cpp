@@ -72,6 +72,10 @@ void TestWebBookLookup::hitListThenChoice()
     QVERIFY(list.wait(5000));
     const auto hits = list.at(0).at(0).value<QList<BookPages::Hit>>();
     QCOMPARE(hits.size(), 2);
+    // The cover search by the typed title runs beside the catalogue search and may reach the
+    // server after the hit list came back: wait for it before counting the choice's requests.
+    QTRY_VERIFY_WITH_TIMEOUT(server.getTargets().contains("/subject_search?search_text=%E7%BA%A2%E6%A5%BC%E6%A2%A6&cat=1001"),
+                             5000);
     server.requests.clear();
     // The second hit has an ISBN too short to search by: its cover is searched by its title.
     lookup.choose(hits.at(1));
