@@ -364,23 +364,11 @@ ExcelImporter::BatchResult ExcelImporter::importBatch(const QList<QStringList> &
     } catch (const DbError &e) {
         failure = e.message();
     }
-    if (!failure.isEmpty()) {
-        // Nothing of this batch is stored; said after the rollback.
-        result.imported = 0;
-        result.numbers.clear();
-        result.failures.clear();
-        for (int i = 0; i < rows.size(); ++i) result.failures.append({i, failure});
-        result.stopped = true;
-        sink_.notify(QStringLiteral("数据导入时发生错误，导入已停止，此前导入的数据已保存！\n") + failure, MsgKind::Error);
-    }
+    if (!failure.isEmpty()) ImportBatch::stop(result, rows.size(), failure, sink_);
     return result;
 }
 
 void ExcelImporter::reportEnd(int imported, int failed, bool abandoned) const
 {
-    QString text = abandoned ? QStringLiteral("数据导入已中止！") : QStringLiteral("数据导入完毕！");
-    text += QStringLiteral("\n成功导入%1条").arg(imported);
-    if (failed > 0) text += QStringLiteral("，导入失败%1条，失败的数据及原因列在导入失败列表中").arg(failed);
-    text += QStringLiteral("。");
-    sink_.notify(text, failed > 0 ? MsgKind::Warn : MsgKind::Infor);
+    ImportBatch::reportEnd(sink_, imported, failed, abandoned, QStringLiteral("导入失败列表"));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ImportBatch.h"
 #include "ColumnTypes.h"
 #include "SheetData.h"
 
@@ -52,20 +53,8 @@ public:
     // without any value are passed over.
     static QList<QStringList> dataRows(const SheetData &sheet, int dataRow, int columns);
 
-    struct Failure {
-        int row = 0;            // index into the batch
-        QString reason;
-    };
-    struct BatchResult {
-        int imported = 0;
-        QList<Failure> failures;
-        // The batch as a whole could not be written (its rows are all in failures with this
-        // reason, nothing of it is stored) and the import should stop; already shown.
-        bool stopped = false;
-        QStringList numbers;    // the numbers written, in row order
-    };
-    // rows: the cells of each worksheet row from its first column; cells past the offered
-    // columns are not read.
+    using Failure = ImportBatch::Failure;
+    using BatchResult = ImportBatch::Result;
     BatchResult importBatch(const QList<QStringList> &rows) const;
 
     // The end-of-import message.

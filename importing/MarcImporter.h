@@ -1,4 +1,5 @@
 #pragma once
+#include "ImportBatch.h"
 #include "MarcExtractor.h"
 #include "RecordHelpers.h"
 
@@ -31,18 +32,8 @@ public:
     // and a smaller batch keeps the window quicker to answer between batches.
     static int batchSize(const Database &db);
 
-    struct Failure {
-        int row = 0;            // index into the batch
-        QString reason;
-    };
-    struct BatchResult {
-        int imported = 0;
-        QList<Failure> failures;
-        // The batch as a whole could not be written (its rows are all in failures with this
-        // reason, nothing of it is stored) and the import should stop; already shown.
-        bool stopped = false;
-        QStringList numbers;    // the copy numbers written, in row order
-    };
+    using Failure = ImportBatch::Failure;
+    using BatchResult = ImportBatch::Result;
     BatchResult importBatch(const QList<QStringList> &rows) const;
 
     // The end-of-import message.

@@ -8,8 +8,6 @@
 #include "ModalScreen.h"
 #include "WorkbookReader.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -61,7 +59,7 @@ int rowSetting(const QLineEdit *edit, int fallback)
 } // namespace
 
 TfrmInputDataByExcel::TfrmInputDataByExcel(const Database &db, ExcelTarget target, QWidget *parent)
-    : QDialog(parent), db_(db), target_(target), offered_(ExcelImporter::offeredColumns(target))
+    : ImportDialog(parent), db_(db), target_(target), offered_(ExcelImporter::offeredColumns(target))
 {
     setObjectName(QStringLiteral("frmInputDataByExcel"));
     setWindowTitle(ExcelImporter::table(target) + QStringLiteral("Excel数据导入"));
@@ -270,17 +268,8 @@ bool TfrmInputDataByExcel::openWorkbook(const QString &path)
 
 void TfrmInputDataByExcel::setBusy(bool busy)
 {
-    running_ = busy;
-    stopAsked_ = false;
+    setRunning(busy);
     for (QWidget *w : std::initializer_list<QWidget *>{OpenButton, InputButton, TitleFlag, DataFlag}) w->setEnabled(!busy);
-}
-
-bool TfrmInputDataByExcel::stepAndAskToStop()
-{
-    QCoreApplication::processEvents();
-    if (!stopAsked_) return false;
-    stopAsked_ = false;
-    return screenSink().ask(QStringLiteral("数据导入尚未完成,确定要放弃么？"), AskKind::OkCancel);
 }
 
 void TfrmInputDataByExcel::InputButtonClick()
@@ -332,7 +321,7 @@ void TfrmInputDataByExcel::importRows()
         FailureGroup->setTitle(QStringLiteral("导入失败（%1）").arg(countText(failed)));
         InputPercentShow->setText(QString::number(qRound(100.0 * (at + batch.size()) / total)) + QLatin1Char('%'));
         Label5->setText(QStringLiteral("正在导入：已处理%1条，共%2条").arg(at + batch.size()).arg(total));
-        if (!stopped && at + ExcelImporter::BatchSize < total && stepAndAskToStop()) {
+        if (!stopped && at + ExcelImporter::BatchSize < total && stepAndAskToStop(QStringLiteral("数据导入尚未完成,确定要放弃么？"))) {
             abandoned = true;
             break;
         }
@@ -350,22 +339,3 @@ void TfrmInputDataByExcel::QuitButtonClick()
     reject();
 }
 
-void TfrmInputDataByExcel::reject()
-{
-    // While an import runs, closing only asks it to stop; the import puts the question.
-    if (running_) {
-        stopAsked_ = true;
-        return;
-    }
-    QDialog::reject();
-}
-
-void TfrmInputDataByExcel::closeEvent(QCloseEvent *event)
-{
-    if (running_) {
-        stopAsked_ = true;
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}

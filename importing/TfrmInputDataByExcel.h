@@ -1,5 +1,6 @@
 #pragma once
 #include "ExcelImporter.h"
+#include "ImportDialog.h"
 #include "SheetData.h"
 
 #include <QDateTime>
@@ -20,7 +21,7 @@ class QTreeWidget;
 // written are listed under 导入成功, rows refused under 导入失败 with their reason. The import runs
 // in batches that keep the window answering; 取消返回 during it asks whether to give up, and
 // giving up keeps every batch committed so far.
-class TfrmInputDataByExcel : public QDialog {
+class TfrmInputDataByExcel : public ImportDialog {
     Q_OBJECT
 public:
     TfrmInputDataByExcel(const Database &db, ExcelTarget target, QWidget *parent = nullptr);
@@ -47,16 +48,11 @@ public slots:
     void QuitButtonClick();     // 取消返回
     void Timer1Timer();
 
-protected:
-    void reject() override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void buildUi();
     void addtitle();
     void adddata(QTreeWidget *list, const QStringList &cells, const QString &reason);
     void setBusy(bool busy);
-    bool stepAndAskToStop();
     static QString elapsedText(qint64 seconds);
 
     const Database &db_;
@@ -68,8 +64,6 @@ private:
     int dataRow_ = 2;
     int dataCount_ = 0;
     QDateTime startedAt_;
-    bool running_ = false;
-    bool stopAsked_ = false;
 
     QListWidget *ListBox1 = nullptr;
     QListWidget *ListBox2 = nullptr;

@@ -10,9 +10,7 @@
 #include "TBast.h"
 #include "TIniIo.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -60,7 +58,7 @@ QLabel *counter(QWidget *parent, QHBoxLayout *row, const QString &caption, const
 } // namespace
 
 TfrmInputDataByMarc::TfrmInputDataByMarc(const Database &db, MarcKind kind, QWidget *parent)
-    : QDialog(parent), db_(db), kind_(kind)
+    : ImportDialog(parent), db_(db), kind_(kind)
 {
     setObjectName(kind == MarcKind::Book ? QStringLiteral("frmInputDataByMarc") : QStringLiteral("frmInputDataByMarcOfMag"));
     setWindowTitle(kind == MarcKind::Book ? QStringLiteral("图书Marc数据导入") : QStringLiteral("期刊Marc数据导入"));
@@ -239,18 +237,9 @@ void TfrmInputDataByMarc::showSelection()
 
 void TfrmInputDataByMarc::setBusy(bool busy)
 {
-    running_ = busy;
-    stopAsked_ = false;
+    setRunning(busy);
     for (QWidget *w : std::initializer_list<QWidget *>{OpenButton, InputButton, ASButton, BSButton, ACButton, CharsetBox})
         w->setEnabled(!busy);
-}
-
-bool TfrmInputDataByMarc::stepAndAskToStop(const QString &question)
-{
-    QCoreApplication::processEvents();
-    if (!stopAsked_) return false;
-    stopAsked_ = false;
-    return screenSink().ask(question, AskKind::OkCancel);
 }
 
 void TfrmInputDataByMarc::OpenButtonClick()
@@ -474,22 +463,3 @@ void TfrmInputDataByMarc::QuitButtonClick()
     reject();
 }
 
-void TfrmInputDataByMarc::reject()
-{
-    // While a run goes on, closing only asks it to stop; the run puts the question.
-    if (running_) {
-        stopAsked_ = true;
-        return;
-    }
-    QDialog::reject();
-}
-
-void TfrmInputDataByMarc::closeEvent(QCloseEvent *event)
-{
-    if (running_) {
-        stopAsked_ = true;
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}

@@ -1,4 +1,5 @@
 #pragma once
+#include "ImportDialog.h"
 #include "MarcExtractor.h"
 #include "MarcImporter.h"
 
@@ -18,7 +19,7 @@ class QTreeWidget;
 // written are listed in red below with their reason. Extraction and import run in steps that
 // keep the window answering; 退出操作 during either asks whether to give up, and giving up keeps
 // every row read or committed so far.
-class TfrmInputDataByMarc : public QDialog {
+class TfrmInputDataByMarc : public ImportDialog {
     Q_OBJECT
 public:
     TfrmInputDataByMarc(const Database &db, MarcKind kind, QWidget *parent = nullptr);
@@ -45,10 +46,6 @@ public slots:
     void QuitButtonClick();     // 退出操作
     void Timer1Timer();
 
-protected:
-    void reject() override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     enum class Timing { Extraction, Import };
     void buildUi();
@@ -56,7 +53,6 @@ private:
     void showSelection();
     void setBusy(bool busy);
     // Between steps: let the window paint and answer; true when the user gave up.
-    bool stepAndAskToStop(const QString &question);
     static QString elapsedText(qint64 seconds);
 
     const Database &db_;
@@ -64,8 +60,6 @@ private:
     QDateTime startedAt_;
     Timing timing_ = Timing::Extraction;
     int selected_ = 0;
-    bool running_ = false;
-    bool stopAsked_ = false;
 
     QPushButton *OpenButton = nullptr;
     QPushButton *InputButton = nullptr;
