@@ -24,26 +24,9 @@
 
 namespace {
 
-CurrentClock &screenClock()
-{
-    static CurrentClock c;
-    return c;
-}
-
-CurrentMessageSink &screenSink()
-{
-    static CurrentMessageSink s;
-    return s;
-}
-
-QString countText(qsizetype n) { return QString::number(n) + QStringLiteral("条"); }
-
 QLabel *counter(QWidget *parent, QFormLayout *form, const QString &caption, const char *name, const QString &initial)
 {
-    auto *v = new QLabel(initial, parent);
-    v->setObjectName(QString::fromLatin1(name));
-    v->setMinimumWidth(QFontMetrics(v->font()).horizontalAdvance(QStringLiteral("00时00分00秒")) + 8);
-    v->setStyleSheet(QStringLiteral("QLabel { color: #00007f; }"));
+    QLabel *v = ImportDialog::counterValue(parent, name, initial);
     form->addRow(caption + QStringLiteral("："), v);
     return v;
 }
@@ -203,14 +186,6 @@ void TfrmInputDataByExcel::adddata(QTreeWidget *list, const QStringList &cells, 
             item->setToolTip(c, reason);
         }
     list->addTopLevelItem(item);
-}
-
-QString TfrmInputDataByExcel::elapsedText(qint64 seconds)
-{
-    return QStringLiteral("%1时%2分%3秒")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 void TfrmInputDataByExcel::Timer1Timer()

@@ -53,7 +53,6 @@ private:
     void addtitle();
     void adddata(QTreeWidget *list, const QStringList &cells, const QString &reason);
     void setBusy(bool busy);
-    static QString elapsedText(qint64 seconds);
 
     const Database &db_;
     ExcelTarget target_;

@@ -25,30 +25,13 @@
 
 namespace {
 
-CurrentClock &screenClock()
-{
-    static CurrentClock c;
-    return c;
-}
-
-CurrentMessageSink &screenSink()
-{
-    static CurrentMessageSink s;
-    return s;
-}
-
 const QString kIniSection = QStringLiteral("IMPORT");
 const QString kIniKey = QStringLiteral("MARCCHARSET");
-
-QString countText(qsizetype n) { return QString::number(n) + QStringLiteral("条"); }
 
 QLabel *counter(QWidget *parent, QHBoxLayout *row, const QString &caption, const char *name, const QString &initial)
 {
     auto *c = new QLabel(caption + QStringLiteral("："), parent);
-    auto *v = new QLabel(initial, parent);
-    v->setObjectName(QString::fromLatin1(name));
-    v->setMinimumWidth(QFontMetrics(v->font()).horizontalAdvance(QStringLiteral("00时00分00秒")) + 8);
-    v->setStyleSheet(QStringLiteral("QLabel { color: #00007f; }"));
+    QLabel *v = ImportDialog::counterValue(parent, name, initial);
     row->addSpacing(14);
     row->addWidget(c);
     row->addWidget(v);
@@ -211,14 +194,6 @@ MarcCharset TfrmInputDataByMarc::rememberedCharset()
     } catch (const IniError &) {
     }
     return MarcCharset::Auto;
-}
-
-QString TfrmInputDataByMarc::elapsedText(qint64 seconds)
-{
-    return QStringLiteral("%1时%2分%3秒")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 void TfrmInputDataByMarc::Timer1Timer()

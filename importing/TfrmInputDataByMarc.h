@@ -53,7 +53,6 @@ private:
     void showSelection();
     void setBusy(bool busy);
     // Between steps: let the window paint and answer; true when the user gave up.
-    static QString elapsedText(qint64 seconds);
 
     const Database &db_;
     MarcKind kind_;
