@@ -7,6 +7,7 @@
 #include "ExcelImporter.h"
 #include "Money.h"
 #include "ReaderRecords.h"
+#include "RefuseTitle.h"
 #include "Seed.h"
 #include "SheetFixture.h"
 #include "SqlDate.h"
@@ -46,19 +47,6 @@ QStringList goodRow(ExcelTarget target)
     case ExcelTarget::Reader: break;
     }
     return row(target, {{"编号", text("R9")}, {"姓名", text("好人")}, {"类型", text("学生")}});
-}
-
-void refuseTitle(Database &db, const QString &title)
-{
-    if (db.kind() == TDBObject::pSQLite) {
-        db.exec(QStringLiteral("create trigger refuse_title before insert on 图书资料 when new.图书名称='%1' "
-                               "begin select raise(abort, 'refused by trigger'); end").arg(title));
-    } else {
-        db.exec(QStringLiteral("create function refuse_title() returns trigger language plpgsql as $$ begin "
-                               "if new.图书名称='%1' then raise exception 'refused by trigger'; end if; return new; end $$")
-                    .arg(title));
-        db.exec(QStringLiteral("create trigger refuse_title before insert on 图书资料 for each row execute function refuse_title()"));
-    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "../catalogue/CatalogueFixture.h"
 #include "CatalogueRules.h"
 #include "MarcImporter.h"
+#include "RefuseTitle.h"
 #include "Money.h"
 #include "SearchIndex.h"
 #include "SecondWorkstation.h"
@@ -30,20 +31,6 @@ QStringList magazineRow(const QString &title, const QString &published)
     return {title, QStringLiteral("1000-0135"), QStringLiteral("半月刊"), QStringLiteral(" Z62 "), QStringLiteral("综合"),
             QStringLiteral("读者杂志社编"), QStringLiteral("15.00"), QStringLiteral("读者出版集团"), QStringLiteral("兰州"),
             published, QStringLiteral("16开"), QStringLiteral("chi"), QStringLiteral("赠刊1册")};
-}
-
-// A trigger that refuses one title, so that a row fails inside the database itself.
-void refuseTitle(Database &db, const QString &title)
-{
-    if (db.kind() == TDBObject::pSQLite) {
-        db.exec(QStringLiteral("create trigger refuse_title before insert on 图书资料 when new.图书名称='%1' "
-                               "begin select raise(abort, 'refused by trigger'); end").arg(title));
-    } else {
-        db.exec(QStringLiteral("create function refuse_title() returns trigger language plpgsql as $$ begin "
-                               "if new.图书名称='%1' then raise exception 'refused by trigger'; end if; return new; end $$")
-                    .arg(title));
-        db.exec(QStringLiteral("create trigger refuse_title before insert on 图书资料 for each row execute function refuse_title()"));
-    }
 }
 
 } // namespace
